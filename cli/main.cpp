@@ -1,0 +1,104 @@
+// marupo-render: draws the stamp picture to a PNG file, with no window and no display.
+#include <CLI/CLI.hpp>
+#include <QGuiApplication>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/cp932.h"
+#include "platform/date_text.h"
+#include "platform/png_file.h"
+#include "stamp/draw_stamp.h"
+
+namespace {
+
+constexpr int kBadInput = 2;
+constexpr int kCannotWrite = 1;
+
+struct BadInput {
+    std::string message;
+};
+
+// "YYYY-MM-DD" as a calendar date.
+marupo::TDateTime ParseDate(const std::string& text) {
+    int y = 0;
+    unsigned m = 0;
+    unsigned d = 0;
+    char tail = 0;
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &y, &m, &d, &tail) != 3 ||
+        text[4] != '-' || text[7] != '-') {
+        throw BadInput{"--date: \"" + text + "\" is not a date of the form YYYY-MM-DD"};
+    }
+    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{m},
+                                          std::chrono::day{d}};
+    if (!ymd.ok()) throw BadInput{"--date: " + text + " is no day of the calendar"};
+    return marupo::EncodeDate(y, static_cast<int>(m), static_cast<int>(d));
+}
+
+marupo::AnsiString StampText(const char* option, const std::string& utf8) {
+    try {
+        return marupo::ToAnsi(utf8);
+    } catch (const marupo::UnmappableCharacter& e) {
+        throw BadInput{std::string(option) + ": " + e.Message()};
+    }
+}
+
+// Qt notes the absence of a session's runtime folder, which a renderer does not need.
+void DropRuntimeFolderNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths:"))) return;
+    std::cerr << (type == QtDebugMsg ? "" : "marupo-render: ") << message.toStdString() << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Draws the マルポ date stamp as a 76 x 76 PNG picture.", "marupo-render"};
+    std::string top;
+    std::string bottom;
+    std::optional<std::string> date;
+    int fontSize = 10;
+    std::string output;
+    app.add_option("--top", top, "the text above the band (department)")->required();
+    app.add_option("--bottom", bottom, "the text below the band (name)")->required();
+    app.add_option("--date", date, "the date in the band, YYYY-MM-DD (default: today)");
+    app.add_option("--font-size", fontSize,
+                   "text size in points: 16 large, 10 normal, 8 small; any other draws no texts")
+        ->capture_default_str();
+    app.add_option("-o,--output", output, "the PNG file to write")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "marupo-render: " << e.what() << '\n';
+        return kBadInput;
+    }
+
+    // Drawing text needs Qt's font database but never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropRuntimeFolderNotes);
+    QGuiApplication application(argc, argv);
+
+    try {
+        marupo::StampInputs inputs;
+        inputs.topText = StampText("--top", top);
+        inputs.bottomText = StampText("--bottom", bottom);
+        inputs.date = date ? ParseDate(*date) : marupo::Now();
+        inputs.fontSize = fontSize;
+
+        std::unique_ptr<marupo::TBitmap> picture;
+        marupo::DrawStamp(picture, marupo::PictureSpec{}, inputs,
+                          marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
+        marupo::SavePngFile(*picture, output);
+    } catch (const BadInput& e) {
+        std::cerr << "marupo-render: " << e.message << '\n';
+        return kBadInput;
+    } catch (const marupo::Exception& e) {
+        std::cerr << "marupo-render: " << e.Message() << '\n';
+        return kCannotWrite;
+    }
+    return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/ansi_string.h"
+#include "platform/font.h"
+
+namespace marupo {
+
+struct TColor {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const TColor&, const TColor&) = default;
+};
+
+inline constexpr TColor clBlack{0, 0, 0};
+inline constexpr TColor clRed{255, 0, 0};
+inline constexpr TColor clWhite{255, 255, 255};
+
+// A rectangle covers the columns Left to Right - 1 and the rows Top to Bottom - 1.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// The drawing tools. They belong to the canvas and keep their settings between draws;
+// each operation uses the settings in force when it runs.
+struct TBrush {
+    TColor Color = clWhite;  // always solid
+};
+struct TPen {
+    TColor Color = clBlack;  // always a solid line, plain copy
+    int Width = 1;
+};
+struct TFont {
+    AnsiString Name = MsPGothicFace();
+    TColor Color = clBlack;
+    int Size = 8;  // points; the pixel height follows the canvas's density
+};
+
+class Surface;
+
+// Drawing on a bitmap (bitmap.h). Shapes and glyphs are drawn without smoothing, so every
+// pixel comes out in exactly one of the colours used.
+class TCanvas {
+public:
+    TBrush Brush;
+    TPen Pen;
+    TFont Font;
+
+    // Fills the rectangle with the brush colour.
+    void FillRect(const TRect& rect);
+    // An ellipse inscribed in the rectangle: outlined with the pen, filled with the brush.
+    void Ellipse(int left, int top, int right, int bottom);
+    // Sets the start of the next line; draws nothing.
+    void MoveTo(int x, int y);
+    // A straight line with the pen from the start point to (x, y), which becomes the next
+    // start point. The end point itself is not drawn.
+    void LineTo(int x, int y);
+    // The text on one line in the current font, the top-left corner of its first character
+    // cell at (x, y). Every cell is first filled with the brush colour. Nothing is wrapped,
+    // shrunk or shortened; only the bitmap's edges clip it. An empty text draws nothing.
+    void TextOut(int x, int y, const AnsiString& text);
+
+    // The pixel height of the current font: its em height, from Font.Size and the density.
+    int FontPixelHeight() const;
+
+private:
+    friend class TBitmap;
+    TCanvas(Surface& surface, int pixelsPerInch) : m_surface(surface), m_pixelsPerInch(pixelsPerInch) {}
+
+    Surface& m_surface;
+    int m_pixelsPerInch;
+    int m_penX = 0;
+    int m_penY = 0;
+};
+
+}  // namespace marupo

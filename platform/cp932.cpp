@@ -1,0 +1,172 @@
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+namespace marupo {
+namespace {
+
+// One iconv descriptor per direction and thread, opened on first use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+        }
+    }
+    ~Converter() { iconv_close(m_cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    enum class Stop { Done, Invalid, Incomplete };
+    struct Result {
+        Stop stop;
+        std::size_t consumed;  // input bytes converted before the stop
+    };
+
+    // Converts as much of input as possible, appending to output.
+    Result Convert(std::string_view input, std::string& output) {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(input.data());
+        std::size_t inLeft = input.size();
+        char buffer[256];
+        while (inLeft > 0) {
+            char* out = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t rc = iconv(m_cd, &in, &inLeft, &out, &outLeft);
+            output.append(buffer, static_cast<std::size_t>(out - buffer));
+            if (rc != static_cast<std::size_t>(-1)) continue;
+            if (errno == E2BIG) continue;
+            const std::size_t consumed = input.size() - inLeft;
+            return {errno == EINVAL ? Stop::Incomplete : Stop::Invalid, consumed};
+        }
+        return {Stop::Done, input.size()};
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& ToCp932() {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+Converter& FromCp932() {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
+constexpr char32_t kReplacement = U'\uFFFD';
+
+// The code point that starts at text[0], or U+FFFD where the UTF-8 is malformed.
+char32_t DecodeUtf8At(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (text.empty()) return kReplacement;
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) return lead;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07u;
+    } else {
+        return kReplacement;
+    }
+    if (text.size() < length) return kReplacement;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return kReplacement;
+        cp = (cp << 6) | (byte(i) & 0x3Fu);
+    }
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+UnmappableCharacter::UnmappableCharacter(char32_t character)
+    : Exception("the character " + DescribeCharacter(character) +
+                " cannot be written in code page 932"),
+      m_character(character) {}
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::optional<char32_t> FirstUnmappable(std::string_view utf8) {
+    std::string bytes;
+    const auto result = ToCp932().Convert(utf8, bytes);
+    if (result.stop == Converter::Stop::Done) return std::nullopt;
+    return DecodeUtf8At(utf8.substr(result.consumed));
+}
+
+AnsiString ToAnsi(std::string_view utf8) {
+    std::string bytes;
+    const auto result = ToCp932().Convert(utf8, bytes);
+    if (result.stop != Converter::Stop::Done) {
+        throw UnmappableCharacter(DecodeUtf8At(utf8.substr(result.consumed)));
+    }
+    return AnsiString(std::move(bytes));
+}
+
+std::string FromAnsi(const AnsiString& text) {
+    std::string utf8;
+    std::string_view rest = text.Bytes();
+    while (!rest.empty()) {
+        const auto result = FromCp932().Convert(rest, utf8);
+        if (result.stop == Converter::Stop::Done) break;
+        AppendUtf8(utf8, kReplacement);
+        if (result.stop == Converter::Stop::Incomplete) break;
+        rest.remove_prefix(result.consumed + 1);
+    }
+    return utf8;
+}
+
+AnsiString CutToBytes(const AnsiString& text, std::size_t maxBytes) {
+    const std::string& bytes = text.Bytes();
+    if (bytes.size() <= maxBytes) return text;
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        const std::size_t width =
+            IsLeadByte(static_cast<unsigned char>(bytes[end])) && end + 1 < bytes.size() ? 2 : 1;
+        if (end + width > maxBytes) break;
+        end += width;
+    }
+    return AnsiString(bytes.substr(0, end));
+}
+
+std::string DescribeCharacter(char32_t character) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    std::string shown;
+    AppendUtf8(shown, character);
+    return "\"" + shown + "\" (" + code + ")";
+}
+
+}  // namespace marupo

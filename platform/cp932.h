@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ansi_string.h"
+#include "platform/exception.h"
+
+namespace marupo {
+
+// A character that code page 932 has no bytes for.
+class UnmappableCharacter : public Exception {
+public:
+    explicit UnmappableCharacter(char32_t character);
+    char32_t Character() const { return m_character; }
+
+private:
+    char32_t m_character;
+};
+
+// True for a byte that starts a double-byte character in code page 932.
+bool IsLeadByte(unsigned char byte);
+
+// The CP932 bytes of UTF-8 text; throws UnmappableCharacter for the first character that
+// has none (never a silent "?"). Malformed UTF-8 is reported as U+FFFD.
+AnsiString ToAnsi(std::string_view utf8);
+
+// The first character of UTF-8 text that code page 932 cannot hold, if any.
+std::optional<char32_t> FirstUnmappable(std::string_view utf8);
+
+// UTF-8 text of CP932 bytes. A byte sequence that is no CP932 character becomes U+FFFD.
+std::string FromAnsi(const AnsiString& text);
+
+// The longest start of the text that fits in maxBytes without splitting a double-byte
+// character.
+AnsiString CutToBytes(const AnsiString& text, std::size_t maxBytes);
+
+// "U+1F600" and the character itself, for messages about a character.
+std::string DescribeCharacter(char32_t character);
+
+}  // namespace marupo

@@ -1,0 +1,84 @@
+#include "platform/date_text.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/cp932.h"
+
+namespace marupo {
+namespace {
+
+using namespace std::chrono;
+
+constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
+
+std::size_t CodePointCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+bool IsFieldLetter(char c) { return c == 'd' || c == 'M' || c == 'y'; }
+
+}  // namespace
+
+TDateTime EncodeDate(int y, int m, int d) {
+    const sys_days day = year{y} / month{static_cast<unsigned>(m)} / d;
+    return static_cast<TDateTime>((day - kEpoch).count());
+}
+
+TDateTime Now() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const double dayFraction = now.time().msecsSinceStartOfDay() / 86'400'000.0;
+    return EncodeDate(date.year(), date.month(), date.day()) + dayFraction;
+}
+
+AnsiString DateSeparatorFrom(const std::optional<std::string>& settingUtf8) {
+    const AnsiString slash("/");
+    if (!settingUtf8) return slash;
+    if (settingUtf8->empty()) return AnsiString();
+    if (CodePointCount(*settingUtf8) != 1) return slash;
+    if (FirstUnmappable(*settingUtf8)) return slash;
+    return ToAnsi(*settingUtf8);
+}
+
+AnsiString FormatStampDate(TDateTime value, const AnsiString& separator) {
+    // The date part is the whole days, truncated towards zero as the date-time type does.
+    const sys_days day = kEpoch + days{static_cast<long>(std::trunc(value))};
+    const year_month_day ymd{day};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d%s%02u%s%02u", static_cast<int>(ymd.year()),
+                  separator.Bytes().c_str(), static_cast<unsigned>(ymd.month()),
+                  separator.Bytes().c_str(), static_cast<unsigned>(ymd.day()));
+    return AnsiString(buffer);
+}
+
+std::optional<std::string> SeparatorOfShortDateFormat(std::string_view format) {
+    std::size_t i = 0;
+    while (i < format.size() && !IsFieldLetter(format[i])) ++i;
+    if (i == format.size()) return std::nullopt;
+    const char field = format[i];
+    while (i < format.size() && format[i] == field) ++i;
+    std::string separator;
+    for (; i < format.size() && !IsFieldLetter(format[i]); ++i) {
+        if (format[i] != '\'') separator += format[i];
+    }
+    if (i == format.size()) return std::nullopt;
+    return separator;
+}
+
+std::optional<std::string> LocaleDateSeparatorSetting() {
+    const QLocale locale = QLocale::system();
+    // The C and POSIX locales are no regional choice of the user's: they set no separator.
+    if (locale.language() == QLocale::C) return std::nullopt;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    return SeparatorOfShortDateFormat(format.toStdString());
+}
+
+}  // namespace marupo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace marupo {
+
+// The one failure type of the program: every failure carries the message that the error
+// box shows, in UTF-8.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : m_message(std::move(message)) {}
+    const std::string& Message() const { return m_message; }
+    const char* what() const noexcept override { return m_message.c_str(); }
+
+private:
+    std::string m_message;
+};
+
+// The silent failure: the error report drops it without a word.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+};
+
+// A text that is not the number it should be.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+// A settings file that could not be written.
+class EIniFileException : public Exception {
+    using Exception::Exception;
+};
+
+// The system could not give a bitmap or a drawing context.
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+    EOutOfResources() : Exception("システム リソースが足りません") {}
+};
+
+}  // namespace marupo

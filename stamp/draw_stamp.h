@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ansi_string.h"
+#include "platform/bitmap.h"
+#include "platform/date_text.h"
+
+namespace marupo {
+
+// What the stamp shows, as the main window's fields hold it when the stamp is made.
+struct StampInputs {
+    AnsiString topText;
+    AnsiString bottomText;
+    TDateTime date = 0;
+    int fontSize = 10;  // 8, 10 and 16 place the texts; any other size draws neither
+};
+
+// The picture to paint: made at this size and density by the first draw.
+struct PictureSpec {
+    int width = 76;
+    int height = 76;
+    int pixelsPerInch = 96;
+};
+
+// Paints the stamp: a white square, a red circle inscribed in it, two red lines across,
+// the top and bottom texts at their preset's origins and the date in the band between the
+// lines. The first draw makes the picture; later draws repaint the same one whole.
+// Throws EOutOfResources when the picture cannot be made.
+void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureSpec& spec,
+               const StampInputs& inputs, const AnsiString& dateSeparator);
+
+}  // namespace marupo

@@ -1,0 +1,100 @@
+#include "platform/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "picture_testing.h"
+#include "platform/bitmap.h"
+#include "platform/cp932.h"
+
+namespace marupo {
+namespace {
+
+TEST(Canvas, NewBitmapIsWhite) {
+    TBitmap bitmap(5, 3, 96);
+    EXPECT_EQ(bitmap.Width(), 5);
+    EXPECT_EQ(bitmap.Height(), 3);
+    for (const TColor& c : PixelsOf(bitmap)) EXPECT_EQ(c, clWhite);
+}
+
+TEST(Canvas, FillRectCoversRightAndBottomExclusive) {
+    TBitmap bitmap(10, 10, 96);
+    bitmap.Canvas().Brush.Color = clRed;
+    bitmap.Canvas().FillRect({2, 3, 5, 7});
+    const TRect box = ColorBox(bitmap, clRed);
+    EXPECT_EQ(box.Left, 2);
+    EXPECT_EQ(box.Top, 3);
+    EXPECT_EQ(box.Right, 5);
+    EXPECT_EQ(box.Bottom, 7);
+}
+
+TEST(Canvas, LineOfWidthTwoEndsBeforeItsEndPoint) {
+    TBitmap bitmap(20, 20, 96);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = clRed;
+    canvas.Pen.Width = 2;
+    canvas.MoveTo(1, 10);
+    canvas.LineTo(15, 10);
+    const TRect box = ColorBox(bitmap, clRed);
+    EXPECT_EQ(box.Left, 1);
+    EXPECT_EQ(box.Right, 15);
+    EXPECT_EQ(box.Bottom - box.Top, 2);
+    EXPECT_EQ(box.Bottom, 11);  // rows 9 and 10
+}
+
+// A text's character cells show as the brush colour on a bitmap filled with another.
+TRect CellBox(const char* utf8, int points, int pixelsPerInch, int x, int y) {
+    TBitmap bitmap(200, 60, pixelsPerInch);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Color = clRed;
+    canvas.FillRect({0, 0, 200, 60});
+    canvas.Brush.Color = clWhite;
+    canvas.Font.Name = MsMinchoFace();
+    canvas.Font.Color = clRed;
+    canvas.Font.Size = points;
+    canvas.TextOut(x, y, ToAnsi(utf8));
+    return ColorBox(bitmap, clWhite);
+}
+
+TEST(Canvas, TextCellsStartAtTheOriginAndAreOneEmHigh) {
+    struct Case {
+        int points;
+        int pixelsPerInch;
+        int height;
+    };
+    for (const Case& c : {Case{16, 96, 21}, Case{10, 96, 13}, Case{8, 96, 11}, Case{16, 120, 27},
+                          Case{10, 120, 17}, Case{8, 120, 13}}) {
+        SCOPED_TRACE(testing::Message() << c.points << "pt at " << c.pixelsPerInch);
+        const TRect box = CellBox("　", c.points, c.pixelsPerInch, 7, 4);  // a full-width space
+        EXPECT_EQ(box.Left, 7);
+        EXPECT_EQ(box.Top, 4);
+        EXPECT_EQ(box.Bottom - box.Top, c.height);
+        EXPECT_EQ(box.Right - box.Left, c.height);  // the face's full-width cells are square
+    }
+}
+
+TEST(Canvas, EmptyTextDrawsNothing) {
+    const TRect box = CellBox("", 16, 96, 7, 4);
+    EXPECT_LE(box.Right, box.Left);
+}
+
+TEST(Canvas, TextIsCutOnlyAtTheEdges) {
+    const TRect box = CellBox("○○支部○○支部○○支部", 16, 96, 150, 50);
+    EXPECT_EQ(box.Left, 150);
+    EXPECT_EQ(box.Right, 200);
+    EXPECT_EQ(box.Top, 50);
+    EXPECT_EQ(box.Bottom, 60);
+}
+
+TEST(Canvas, ToolSettingsPersist) {
+    TBitmap bitmap(4, 4, 96);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Color = clRed;
+    canvas.Font.Size = 16;
+    canvas.FillRect({0, 0, 1, 1});
+    EXPECT_EQ(canvas.Brush.Color, clRed);
+    EXPECT_EQ(canvas.Font.Size, 16);
+    EXPECT_EQ(canvas.FontPixelHeight(), 21);
+}
+
+}  // namespace
+}  // namespace marupo

@@ -1,0 +1,183 @@
+#include "stamp/draw_stamp.h"
+
+#include <gtest/gtest.h>
+
+#include "picture_testing.h"
+#include "platform/cp932.h"
+#include "stamp/size_presets.h"
+
+namespace marupo {
+namespace {
+
+const AnsiString kSlash("/");
+
+StampInputs Inputs(const char* top, const char* bottom, int fontSize,
+                   TDateTime date = EncodeDate(2024, 5, 1)) {
+    return {ToAnsi(top), ToAnsi(bottom), date, fontSize};
+}
+
+std::unique_ptr<TBitmap> Draw(const StampInputs& inputs, const AnsiString& separator = kSlash,
+                              const PictureSpec& spec = {}) {
+    std::unique_ptr<TBitmap> picture;
+    DrawStamp(picture, spec, inputs, separator);
+    return picture;
+}
+
+bool IsRed(const TBitmap& b, int x, int y) { return b.Pixel(x, y) == clRed; }
+
+TEST(DrawStamp, FrameOfCircleAndTwoLines) {
+    const auto picture = Draw(Inputs("", "", 10));
+    ASSERT_EQ(picture->Width(), 76);
+    ASSERT_EQ(picture->Height(), 76);
+    // Corners outside the circle stay white; the inside away from any text is white.
+    for (auto [x, y] : {std::pair{0, 0}, {75, 0}, {0, 75}, {75, 75}, {38, 20}, {38, 60}}) {
+        EXPECT_EQ(picture->Pixel(x, y), clWhite) << x << "," << y;
+    }
+    // The ring touches the picture's four edges at their middles, two pixels deep.
+    for (auto [x, y] : {std::pair{38, 0}, {38, 1}, {38, 75}, {38, 74}, {0, 38}, {1, 38}, {75, 38},
+                        {74, 38}}) {
+        EXPECT_TRUE(IsRed(*picture, x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(picture->Pixel(38, 2), clWhite);
+    // Both lines two pixels thick, on rows 29-30 and 45-46, across the circle.
+    for (int x = 2; x < 72; ++x) {
+        for (int y : {29, 30, 45, 46}) EXPECT_TRUE(IsRed(*picture, x, y)) << x << "," << y;
+    }
+    for (int x = 5; x < 70; ++x) {
+        for (int y : {28, 47}) EXPECT_EQ(picture->Pixel(x, y), clWhite) << x << "," << y;
+    }
+}
+
+TEST(DrawStamp, EveryPixelIsExactRedOrWhite) {
+    for (const SizePreset& preset : SizePresets()) {
+        const auto picture = Draw(Inputs("○○支部", "見本花子", preset.fontSize));
+        for (const TColor& c : PixelsOf(*picture)) {
+            ASSERT_TRUE(c == clRed || c == clWhite) << c << " at " << preset.fontSize << "pt";
+        }
+    }
+}
+
+struct PresetCase {
+    const char* name;
+    int fontSize;
+    const char* top;
+    const char* bottom;
+};
+
+class DrawStampPreset : public testing::TestWithParam<PresetCase> {};
+
+// Each text shows as the pixels that differ from the same stamp without it: inside its cell,
+// the top text above the upper line and the bottom text below the lower one.
+TEST_P(DrawStampPreset, TextsStandAtTheirOrigins) {
+    const PresetCase& c = GetParam();
+    const SizePreset* preset = PresetForFontSize(c.fontSize);
+    ASSERT_NE(preset, nullptr);
+    const auto frame = Draw(Inputs("", "", c.fontSize));
+    const auto withTop = Draw(Inputs(c.top, "", c.fontSize));
+    const auto withBottom = Draw(Inputs("", c.bottom, c.fontSize));
+    const int em = PointsToPixels(c.fontSize, 96);
+
+    const TRect top = DifferenceBox(*frame, *withTop);
+    ASSERT_GT(top.Right, top.Left) << "no top text drawn";
+    EXPECT_GE(top.Left, preset->topText.x);
+    EXPECT_GE(top.Top, preset->topText.y);
+    EXPECT_LE(top.Bottom, 26);  // every preset's top text ends on row 25
+    EXPECT_EQ(ColorBox(*withTop, clRed).Top, 0);
+    EXPECT_LT(top.Bottom, 29);
+
+    const TRect bottom = DifferenceBox(*frame, *withBottom);
+    ASSERT_GT(bottom.Right, bottom.Left) << "no bottom text drawn";
+    EXPECT_GE(bottom.Left, preset->bottomText.x);
+    EXPECT_GE(bottom.Top, 50);
+    EXPECT_LE(bottom.Bottom, preset->bottomText.y + em);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, DrawStampPreset,
+                         testing::Values(PresetCase{"Large", 16, "支", "花"},
+                                         PresetCase{"Normal", 10, "○○支部", "見本花子"},
+                                         PresetCase{"Small", 8, "東京本社", "山田太郎"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(DrawStamp, FontSizeWithoutPresetDrawsNoTexts) {
+    for (int fontSize : {12, 9, 0, -16}) {
+        const auto withTexts = Draw(Inputs("○○支部", "見本花子", fontSize));
+        EXPECT_EQ(PixelsOf(*withTexts), PixelsOf(*Draw(Inputs("", "", 10)))) << fontSize;
+    }
+}
+
+TEST(DrawStamp, EmptyTextLeavesRingAndLinesWhole) {
+    const auto frame = Draw(Inputs("", "", 16));
+    const auto onlyBottom = Draw(Inputs("", "花", 16));
+    const TRect changed = DifferenceBox(*frame, *onlyBottom);
+    EXPECT_GE(changed.Top, 50);
+}
+
+TEST(DrawStamp, LongTextRunsOffTheRightEdgeAndBlanksTheRing) {
+    const auto frame = Draw(Inputs("", "", 16));
+    const auto picture = Draw(Inputs("○○支部", "", 16));
+    // The text reaches the right edge and is cut there, on its rows only.
+    const TRect changed = DifferenceBox(*frame, *picture);
+    EXPECT_EQ(changed.Right, 76);
+    EXPECT_GE(changed.Top, 5);
+    EXPECT_LE(changed.Bottom, 26);
+    // Its white cells blank ring pixels where they cross the outline.
+    int blanked = 0;
+    for (int y = 5; y < 26; ++y) {
+        for (int x = 60; x < 76; ++x) {
+            if (IsRed(*frame, x, y) && picture->Pixel(x, y) == clWhite) ++blanked;
+        }
+    }
+    EXPECT_GT(blanked, 0);
+}
+
+TEST(DrawStamp, RepaintsTheSamePictureWhole) {
+    std::unique_ptr<TBitmap> picture;
+    DrawStamp(picture, {}, Inputs("支", "花", 16), kSlash);
+    const TBitmap* first = picture.get();
+    const auto large = PixelsOf(*picture);
+    DrawStamp(picture, {}, Inputs("支", "花", 16), kSlash);
+    EXPECT_EQ(picture.get(), first);
+    EXPECT_EQ(PixelsOf(*picture), large);
+
+    DrawStamp(picture, {}, Inputs("東京本社", "山田太郎", 8), kSlash);
+    EXPECT_EQ(picture.get(), first);
+    EXPECT_EQ(PixelsOf(*picture), PixelsOf(*Draw(Inputs("東京本社", "山田太郎", 8))));
+    EXPECT_EQ(picture->Canvas().Font.Size, 10);
+}
+
+TEST(DrawStamp, TimeOfDayPlaysNoPart) {
+    const TDateTime day = EncodeDate(2024, 5, 1);
+    EXPECT_EQ(PixelsOf(*Draw(Inputs("", "", 10, day + 23.0 / 24 + 59.0 / 1440))),
+              PixelsOf(*Draw(Inputs("", "", 10, day))));
+    EXPECT_NE(PixelsOf(*Draw(Inputs("", "", 10, day + 1))),
+              PixelsOf(*Draw(Inputs("", "", 10, day))));
+}
+
+TEST(DrawStamp, DateSeparatorFollowsTheSetting) {
+    const StampInputs inputs = Inputs("", "", 10);
+    const auto slash = Draw(inputs, kSlash);
+    const auto dot = Draw(inputs, DateSeparatorFrom("."));
+    const auto longSetting = Draw(inputs, DateSeparatorFrom("//"));
+    const auto none = Draw(inputs, DateSeparatorFrom(""));
+    const auto unreadable = Draw(inputs, DateSeparatorFrom(std::nullopt));
+    EXPECT_EQ(PixelsOf(*longSetting), PixelsOf(*slash));
+    EXPECT_EQ(PixelsOf(*unreadable), PixelsOf(*slash));
+    EXPECT_NE(PixelsOf(*dot), PixelsOf(*slash));
+    // Without separators the date is two characters shorter.
+    const auto frame = Draw(inputs, AnsiString("\x81\x40\x81\x40\x81\x40"));  // wide blanks
+    const int slashEnd = DifferenceBox(*none, *slash).Right;
+    EXPECT_GT(slashEnd, 2);
+    EXPECT_LT(DifferenceBox(*Draw(inputs, DateSeparatorFrom("")), *frame).Left, slashEnd);
+}
+
+TEST(DrawStamp, LargerPictureKeepsTheStampInItsTopLeft) {
+    const auto picture = Draw(Inputs("支", "花", 16), kSlash, {95, 95, 96});
+    ASSERT_EQ(picture->Width(), 95);
+    for (int y = 0; y < 95; ++y) {
+        for (int x = 76; x < 95; ++x) ASSERT_EQ(picture->Pixel(x, y), clWhite) << x << "," << y;
+    }
+    for (int x = 0; x < 76; ++x) ASSERT_EQ(picture->Pixel(x, 80), clWhite) << x;
+}
+
+}  // namespace
+}  // namespace marupo
