@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <map>
+#include <tuple>
 
 #include "platform/cp932.h"
 #include "platform/exception.h"
@@ -32,6 +35,49 @@ QPen ToQPen(const TPen& pen) {
     return qpen;
 }
 
+// Fonts by family and pixel height. A QFont that lives on keeps its resolved face, where a
+// new one would look it up again in the font database at every text.
+const QFont& CachedFont(const std::string& family, int pixelHeight) {
+    thread_local std::map<std::pair<std::string, int>, QFont> fonts;
+    const auto key = std::pair(family, pixelHeight);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        QFont font(QString::fromStdString(family));
+        font.setPixelSize(pixelHeight);
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setKerning(false);
+        it = fonts.emplace(key, font).first;
+    }
+    return it->second;
+}
+
+// An ellipse as a picture of its own, transparent outside, for a size, pen and brush.
+// Rasterising an outlined ellipse costs far more than copying one, and a stamp draws the
+// same one every time, so the last one drawn is kept.
+const QImage& EllipseImage(int width, int height, const TPen& pen, const TColor& brush) {
+    using Key = std::tuple<int, int, int, std::uint32_t, std::uint32_t>;
+    const auto packed = [](const TColor& c) {
+        return std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
+    };
+    thread_local Key cachedKey{-1, -1, -1, 0, 0};
+    thread_local QImage cached;
+    const Key key{width, height, pen.Width, packed(pen.Color), packed(brush)};
+    if (key != cachedKey) {
+        cached = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        cached.fill(Qt::transparent);
+        QPainter painter(&cached);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QPen qpen = ToQPen(pen);
+        // The outline lies inside the rectangle: its path runs half a pen width in.
+        const qreal inset = qpen.widthF() / 2;
+        painter.setPen(qpen);
+        painter.setBrush(ToQColor(brush));
+        painter.drawEllipse(QRectF(inset, inset, width - 2 * inset, height - 2 * inset));
+        cachedKey = key;
+    }
+    return cached;
+}
+
 }  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
@@ -41,14 +87,9 @@ void TCanvas::FillRect(const TRect& rect) {
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) return;
     Painter painter(m_surface.Image());
-    const QPen pen = ToQPen(Pen);
-    // The outline lies inside the rectangle: its path runs half a pen width in from the edges.
-    const qreal inset = pen.widthF() / 2;
-    painter.setPen(pen);
-    painter.setBrush(ToQColor(Brush.Color));
-    painter.drawEllipse(QRectF(left + inset, top + inset, right - left - 2 * inset,
-                               bottom - top - 2 * inset));
+    painter.drawImage(left, top, EllipseImage(right - left, bottom - top, Pen, Brush.Color));
 }
 
 void TCanvas::MoveTo(int x, int y) {
@@ -69,24 +110,26 @@ int TCanvas::FontPixelHeight() const { return PointsToPixels(Font.Size, m_pixels
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (text.IsEmpty()) return;
-    const QString shown = QString::fromStdString(FromAnsi(text));
-    QFont font(QString::fromStdString(FamilyForFace(Font.Name)));
     const int height = FontPixelHeight();
-    font.setPixelSize(height < 1 ? 1 : height);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setKerning(false);
+    const QFont& font = CachedFont(FamilyForFace(Font.Name), height < 1 ? 1 : height);
 
+    // One layout shapes the text once, for both its width and its glyphs.
     QImage& image = m_surface.Image();
-    const QFontMetrics metrics(font, &image);
+    QTextLayout layout(QString::fromStdString(FromAnsi(text)), font, &image);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int width = qCeil(line.naturalTextWidth());
+
     Painter painter(image);
-    painter.setFont(font);
     // Cells are one em high with the baseline at the face's ascent, as in the design face,
     // whose ascent and descent add up to the em. The stand-in reserves extra room below the
     // em for Latin descenders; keeping cells to the em keeps them where the stamp expects.
-    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(shown), font.pixelSize()),
-                     ToQColor(Brush.Color));
+    painter.fillRect(QRect(x, y, width, font.pixelSize()), ToQColor(Brush.Color));
     painter.setPen(ToQColor(Font.Color));
-    painter.drawText(QPoint(x, y + metrics.ascent()), shown);
+    line.setPosition(QPointF(0, 0));
+    const int ascent = QFontMetrics(font, &image).ascent();
+    line.draw(&painter, QPointF(x, y + ascent - line.ascent()));
 }
 
 }  // namespace marupo
