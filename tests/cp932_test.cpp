@@ -11,6 +11,8 @@ struct Mapping {
     std::string bytes;
 };
 
+void PrintTo(const Mapping& m, std::ostream* os) { *os << m.name; }
+
 class Cp932Mapping : public testing::TestWithParam<Mapping> {};
 
 TEST_P(Cp932Mapping, ConvertsBothWays) {

@@ -64,6 +64,8 @@ struct PresetCase {
     const char* bottom;
 };
 
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
+
 class DrawStampPreset : public testing::TestWithParam<PresetCase> {};
 
 // Each text shows as the pixels that differ from the same stamp without it: inside its cell,

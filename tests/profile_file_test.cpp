@@ -1,0 +1,117 @@
+#include "platform/profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include "file_testing.h"
+#include "platform/cp932.h"
+
+namespace marupo {
+namespace {
+
+const AnsiString kSection("Marupo");
+const AnsiString kKey("GC");
+
+class ProfileFile : public testing::Test {
+protected:
+    std::string Ini() const { return m_folder.Path("marupo.ini"); }
+    ScratchFolder m_folder;
+};
+
+TEST_F(ProfileFile, MissingFileReadsEmptyAndAWriteCreatesIt) {
+    EXPECT_TRUE(ReadProfileString(Ini(), kSection, kKey).IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(Ini()));
+    ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, ToAnsi("○○支部")));
+    EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\n");
+    EXPECT_EQ(ReadProfileString(Ini(), kSection, kKey), ToAnsi("○○支部"));
+}
+
+TEST_F(ProfileFile, LongValuesComeBackAs2047Bytes) {
+    const std::string ascii(3000, 'a');
+    ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, AnsiString(ascii)));
+    EXPECT_NE(ReadBytes(Ini()).find(ascii), std::string::npos) << "written in full";
+    EXPECT_EQ(ReadProfileString(Ini(), kSection, kKey).Bytes(), ascii.substr(0, 2047));
+
+    // "a" then double-byte characters: the 2047th byte is the first half of one.
+    std::string wide = "a";
+    while (wide.size() < 3000) wide += "\x8E\x78";
+    ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, AnsiString(wide)));
+    EXPECT_EQ(ReadProfileString(Ini(), kSection, kKey).Bytes(), wide.substr(0, 2047));
+    wide = "ab" + wide.substr(1);  // now the cut falls inside a character
+    ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, AnsiString(wide)));
+    EXPECT_EQ(ReadProfileString(Ini(), kSection, kKey).Bytes(), wide.substr(0, 2046));
+}
+
+TEST_F(ProfileFile, LineBreakInAValueIsRefusedAndNothingWritten) {
+    WriteBytes(Ini(), "[Marupo]\r\nGC=old\r\n");
+    for (const char* value : {"new\r\nName=evil", "x\n[Other]", "x\r"}) {
+        EXPECT_FALSE(WriteProfileString(Ini(), kSection, kKey, AnsiString(value))) << value;
+    }
+    EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=old\r\n");
+}
+
+TEST_F(ProfileFile, SymbolicLinkIsWrittenThroughAndStays) {
+    const std::string target = m_folder.Path("real.ini");
+    WriteBytes(target, "[Marupo]\r\nGC=old\r\n");
+    std::filesystem::create_symlink(target, Ini());
+    ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, AnsiString("new")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Ini()));
+    EXPECT_EQ(ReadBytes(target), "[Marupo]\r\nGC=new\r\n");
+}
+
+TEST_F(ProfileFile, KeepsTheFilesPermissions) {
+    WriteBytes(Ini(), "[Marupo]\r\nGC=old\r\n");
+    chmod(Ini().c_str(), 0640);
+    ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, AnsiString("new")));
+    struct stat info {};
+    stat(Ini().c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Written as a user whom permissions bind: as root, a child process that becomes "nobody".
+TEST_F(ProfileFile, RefusedWriteLeavesTheFileAsItWas) {
+    const std::string before = "[Marupo]\r\nGC=old\r\n";
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+    };
+    for (const Case& c : {Case{"read-only file", 0444, 0777}, Case{"read-only folder", 0644, 0555}}) {
+        SCOPED_TRACE(c.name);
+        chmod(m_folder.Path().c_str(), 0755);
+        WriteBytes(Ini(), before);
+        chmod(Ini().c_str(), c.fileMode);
+        chmod(m_folder.Path().c_str(), c.folderMode);
+        if (geteuid() != 0 && access(Ini().c_str(), W_OK) == 0 && c.fileMode == 0444) {
+            GTEST_SKIP() << "this user writes read-only files (CAP_DAC_OVERRIDE); no refusal to test";
+        }
+        const int status = InChildProcess(
+            [&] { return WriteProfileString(Ini(), kSection, kKey, AnsiString("new")) ? 1 : 0; },
+            /*unprivileged=*/true);
+        if (status == 99) GTEST_SKIP() << "root could not become the user nobody; no refusal to test";
+        EXPECT_EQ(status, 0) << "the write was not refused";
+        EXPECT_EQ(ReadBytes(Ini()), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "a temporary file was left behind";
+    }
+}
+
+// A disk that fills up halfway through the new contents: the old file stays whole.
+TEST_F(ProfileFile, WriteFailingMidwayLeavesTheOldFile) {
+    const std::string before = "[Marupo]\r\nGC=old\r\nName=n\r\n";
+    WriteBytes(Ini(), before);
+    const int status = InChildProcess(
+        [&] {
+            return WriteProfileString(Ini(), kSection, kKey, AnsiString(std::string(500, 'x'))) ? 1 : 0;
+        },
+        /*unprivileged=*/false, /*maxFileSize=*/100);
+    EXPECT_EQ(status, 0) << "the failed write was reported as done";
+    EXPECT_EQ(ReadBytes(Ini()), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+}  // namespace
+}  // namespace marupo

@@ -1,0 +1,214 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "file_testing.h"
+#include "platform/cp932.h"
+#include "platform/exception.h"
+#include "platform/profile_file.h"
+
+namespace marupo {
+namespace {
+
+// Edit fields as the window's design gives them, recording what the settings do to them.
+class RecordingFields : public StampFields {
+public:
+    AnsiString top = ToAnsi("○○支部");
+    AnsiString bottom = ToAnsi("見本花子");
+    int topSize = 10;
+    int bottomSize = 10;
+    const SizePreset* preset = nullptr;
+    std::vector<std::string> calls;
+
+    AnsiString TopText() const override { return top; }
+    AnsiString BottomText() const override { return bottom; }
+    int TopFontSize() const override { return topSize; }
+    void SetTopText(const AnsiString& text) override { top = text, calls.push_back("SetTopText"); }
+    void SetBottomText(const AnsiString& text) override {
+        bottom = text, calls.push_back("SetBottomText");
+    }
+    void SetTopFontSize(int points) override { topSize = points, calls.push_back("SetTopFontSize"); }
+    void SetBottomFontSize(int points) override {
+        bottomSize = points, calls.push_back("SetBottomFontSize");
+    }
+    void ApplyPreset(const SizePreset& p) override {
+        preset = &p, topSize = bottomSize = p.fontSize, calls.push_back("ApplyPreset");
+    }
+};
+
+std::string ReadProfileValueOf(const std::string& path, const char* key) {
+    return ReadProfileString(path, AnsiString("Marupo"), AnsiString(key)).Bytes();
+}
+
+const std::string kFirstRunFile =
+    "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName=\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\n"
+    "FontSize=10\r\n";
+
+TEST(SettingsPath, ExtensionReplacedOrAppended) {
+    struct Case {
+        const char* executable;
+        const char* settings;
+    };
+    for (const Case& c : {Case{"/opt/tools/marupo", "/opt/tools/marupo.ini"},
+                          Case{"/opt/my.dir/marupo", "/opt/my.dir/marupo.ini"},
+                          Case{"/opt/tools/stamp.exe", "/opt/tools/stamp.ini"},
+                          Case{"/opt/tools/stamp.old.exe", "/opt/tools/stamp.old.ini"},
+                          Case{"marupo", "marupo.ini"}, Case{"", ".ini"}}) {
+        EXPECT_EQ(SettingsPathFor(c.executable), c.settings) << c.executable;
+    }
+}
+
+class Settings : public testing::Test {
+protected:
+    std::string Ini() const { return m_folder.Path("marupo.ini"); }
+    RecordingFields m_fields;
+    ScratchFolder m_folder;
+};
+
+TEST_F(Settings, FirstRunStoresTheDesignValuesAndChangesNothing) {
+    LoadSettings(m_fields, Ini());
+    EXPECT_EQ(ReadBytes(Ini()), kFirstRunFile);
+    EXPECT_TRUE(m_fields.calls.empty());
+
+    RecordingFields next;  // the second start applies the normal preset
+    LoadSettings(next, Ini());
+    ASSERT_NE(next.preset, nullptr);
+    EXPECT_EQ(next.preset->fontSize, 10);
+    EXPECT_EQ(next.top, ToAnsi("○○支部"));
+}
+
+TEST_F(Settings, NameAloneDecidesAFirstRun) {
+    for (const char* file : {"[Marupo]\r\nGC=x\r\nFontSize=16\r\n",
+                             "[Marupo]\r\nGC=x\r\nName=\r\nFontSize=16\r\n",
+                             "[Other]\r\nName=x\r\n"}) {
+        SCOPED_TRACE(file);
+        WriteBytes(Ini(), file);
+        RecordingFields fields;
+        LoadSettings(fields, Ini());
+        EXPECT_TRUE(fields.calls.empty());
+        EXPECT_EQ(ReadProfileValueOf(Ini(), "GC"), "\x81\x9B\x81\x9B\x8E\x78\x95\x94");
+        EXPECT_EQ(ReadProfileValueOf(Ini(), "FontSize"), "10");
+    }
+}
+
+TEST_F(Settings, StoredValuesLoad) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string top;
+        int fontSize;
+        std::optional<int> preset;
+    };
+    const Case cases[] = {
+        {"large", "[Marupo]\r\nGC=\x8E\x78\r\nName=n\r\nFontSize=16\r\n", "\x8E\x78", 16, 16},
+        {"small", "[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=8\r\n", "a", 8, 8},
+        {"no preset", "[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=12\r\n", "a", 12, std::nullopt},
+        {"blanks before", "[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=\"  16\"\r\n", "a", 16, 16},
+        {"plus sign", "[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=+16\r\n", "a", 16, 16},
+        {"GC missing", "[Marupo]\r\nName=n\r\nFontSize=10\r\n", "", 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Ini(), c.file);
+        RecordingFields fields;
+        LoadSettings(fields, Ini());
+        EXPECT_EQ(fields.top.Bytes(), c.top);
+        EXPECT_EQ(fields.bottom.Bytes(), "n");
+        EXPECT_EQ(fields.topSize, c.fontSize);
+        EXPECT_EQ(fields.bottomSize, c.fontSize);
+        EXPECT_EQ(fields.preset ? std::optional(fields.preset->fontSize) : std::nullopt, c.preset);
+        EXPECT_EQ(ReadBytes(Ini()), c.file) << "loading wrote to the file";
+    }
+}
+
+// The texts are in the fields before the font size fails; the fonts are untouched.
+TEST_F(Settings, FontSizeThatIsNoIntegerFailsAfterTheTexts) {
+    for (const char* value : {"", "16a", "1 6", "2147483648"}) {
+        SCOPED_TRACE(value);
+        const std::string file = std::string("[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=") + value + "\r\n";
+        WriteBytes(Ini(), file);
+        RecordingFields fields;
+        try {
+            LoadSettings(fields, Ini());
+            ADD_FAILURE() << "no EConvertError";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), std::string("'") + value + "' は整数ではありません");
+        }
+        EXPECT_EQ(fields.calls, (std::vector<std::string>{"SetTopText", "SetBottomText"}));
+        EXPECT_EQ(ReadBytes(Ini()), file);
+    }
+    WriteBytes(Ini(), "[Marupo]\r\nName=n\r\n");  // missing altogether
+    RecordingFields fields;
+    EXPECT_THROW(LoadSettings(fields, Ini()), EConvertError);
+}
+
+TEST_F(Settings, SaveWritesTheThreeKeysInOrder) {
+    m_fields.top = AnsiString();
+    m_fields.topSize = 16;
+    m_fields.bottomSize = 8;  // never written: the top field's size is the one record
+    SaveSettings(m_fields, Ini());
+    EXPECT_EQ(ReadBytes(Ini()),
+              "[Marupo]\r\nGC=\r\nName=\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\nFontSize=16\r\n");
+
+    RecordingFields next;
+    LoadSettings(next, Ini());
+    EXPECT_TRUE(next.top.IsEmpty());
+    EXPECT_EQ(next.bottomSize, 16);
+}
+
+TEST_F(Settings, LongTextComesBackAsItsFirst2047Bytes) {
+    m_fields.top = AnsiString(std::string(3000, 'a'));
+    SaveSettings(m_fields, Ini());
+    RecordingFields next;
+    LoadSettings(next, Ini());
+    EXPECT_EQ(next.top.Bytes(), std::string(2047, 'a'));
+}
+
+TEST_F(Settings, ClearedNameMakesTheNextStartAFirstRun) {
+    m_fields.bottom = AnsiString();
+    m_fields.topSize = 16;
+    SaveSettings(m_fields, Ini());
+    RecordingFields next;
+    LoadSettings(next, Ini());
+    EXPECT_TRUE(next.calls.empty());
+    EXPECT_EQ(ReadBytes(Ini()), kFirstRunFile);
+}
+
+// Keys before the refused one stay written, the ones after it are not tried.
+TEST_F(Settings, WriteErrorStopsAtTheRefusedKey) {
+    m_fields.bottom = AnsiString("line\r\nbreak");
+    try {
+        SaveSettings(m_fields, Ini());
+        ADD_FAILURE() << "no EIniFileException";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), Ini() + " に書き込めません");
+    }
+    EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\n");
+}
+
+TEST_F(Settings, ReadOnlyFileIsReportedAndKeepsItsBytes) {
+    const std::string before = "[Marupo]\r\nGC=old\r\nName=n\r\nFontSize=8\r\n";
+    WriteBytes(Ini(), before);
+    chmod(Ini().c_str(), 0444);
+    if (geteuid() != 0 && access(Ini().c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "this user writes read-only files (CAP_DAC_OVERRIDE); no refusal to test";
+    }
+    const int status = InChildProcess(
+        [&] {
+            try {
+                SaveSettings(m_fields, Ini());
+            } catch (const EIniFileException& e) {
+                return e.Message() == Ini() + " に書き込めません" ? 0 : 2;
+            }
+            return 1;
+        },
+        /*unprivileged=*/true);
+    if (status == 99) GTEST_SKIP() << "root could not become the user nobody; no refusal to test";
+    EXPECT_EQ(status, 0) << "1: no write error; 2: wrong message";
+    EXPECT_EQ(ReadBytes(Ini()), before);
+}
+
+}  // namespace
+}  // namespace marupo
