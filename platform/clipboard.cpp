@@ -1,0 +1,26 @@
+#include "platform/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "platform/exception.h"
+#include "platform/qt_image.h"
+
+namespace marupo {
+
+void QtClipboard::Assign(const TBitmap& picture) {
+    QImage copy = ImageOf(picture).copy();  // the clipboard never shares the window's picture
+    if (copy.isNull()) throw EOutOfResources();
+    auto* data = new QMimeData;
+    data->setImageData(copy);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    // On X11 another program may keep the selection; platforms without ownership keep the
+    // data in the process, where it is then ours.
+    if (!clipboard->ownsClipboard() && clipboard->mimeData(QClipboard::Clipboard) != data) {
+        throw Exception("クリップボードを開くことができません");
+    }
+}
+
+}  // namespace marupo

@@ -1,0 +1,37 @@
+#include "platform/widgets/date_time_picker.h"
+
+#include <cmath>
+
+namespace marupo {
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+
+}  // namespace
+
+TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
+    setCalendarPopup(true);
+    // The C locale's short format spells the month out, wider than the field; the program's
+    // own year/month/day stands in where no regional choice was made.
+    const QLocale locale = QLocale::system();
+    setDisplayFormat(locale.language() == QLocale::C ? QStringLiteral("yyyy/MM/dd")
+                                                     : locale.dateFormat(QLocale::ShortFormat));
+    setKeyboardTracking(true);
+    // A narrow frame and drop-down button leave room for the whole date in the field.
+    setStyleSheet(QStringLiteral("QDateEdit { border: 1px solid #7a7a7a; padding: 0px; }"
+                                 "QDateEdit::drop-down { width: 13px; }"));
+}
+
+TDateTime TDateTimePicker::DateTime() const {
+    const double days = static_cast<double>(kEpoch.daysTo(date()));
+    // Before the epoch the fraction counts away from zero, as the date-time type has it.
+    return days < 0 ? days - m_timeOfDay : days + m_timeOfDay;
+}
+
+void TDateTimePicker::SetDateTime(TDateTime value) {
+    const double days = std::trunc(value);
+    m_timeOfDay = std::fabs(value - days);
+    setDate(kEpoch.addDays(static_cast<qint64>(days)));
+}
+
+}  // namespace marupo

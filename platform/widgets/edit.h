@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include "platform/ansi_string.h"
+
+namespace marupo {
+
+// A one-line edit field whose text is CP932: its length limit counts CP932 bytes, and it
+// takes no character that CP932 cannot hold and no line break. Typing, pasting, dropping or
+// an input method's result beyond the limit is cut to what fits, never inside a character,
+// at the first character that cannot be taken. A text that is already longer than a newly
+// set limit stays whole and can still be shortened.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent);
+
+    // The text as CP932 bytes. A text set with SetText comes back byte for byte while it is
+    // unchanged, even where the bytes are no valid CP932.
+    AnsiString Text() const;
+    void SetText(const AnsiString& text);
+
+    // Bytes the field takes; 0 for no limit.
+    int MaxLength() const { return m_maxLength; }
+    void SetMaxLength(int bytes) { m_maxLength = bytes; }
+
+    // The font size in points, at the design density of 96 pixels per inch. Any integer is
+    // kept as it is; the font shown is limited to a size that can be drawn.
+    int FontSize() const { return m_fontSize; }
+    void SetFontSize(int points);
+
+    // Called with the popup menu's position on a right click or the context-menu key, after
+    // the field has taken the focus; the field's own menu never opens.
+    void SetPopupMenu(class QMenu* menu) { m_popupMenu = menu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    friend class Cp932Validator;
+    int m_maxLength = 0;
+    int m_fontSize = 10;
+    bool m_settingText = false;
+    QString m_lastText;   // the text before the edit being validated
+    AnsiString m_loaded;  // the bytes last given to SetText
+    class QMenu* m_popupMenu = nullptr;
+};
+
+}  // namespace marupo

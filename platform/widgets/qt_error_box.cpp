@@ -1,0 +1,27 @@
+#include "platform/widgets/qt_error_box.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace marupo {
+
+void QtErrorBox::Show(const std::string& text, const std::string& caption) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (!Application) throw;
+        Application->HandleException(std::current_exception());
+        return true;
+    }
+}
+
+}  // namespace marupo
