@@ -17,6 +17,12 @@ public:
     TDateTime DateTime() const;
     void SetDateTime(TDateTime value);
 
+protected:
+    // Tab leaves the field for the next control, as in a system date picker; the arrow
+    // keys move between day, month and year.
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     double m_timeOfDay = 0;
 };

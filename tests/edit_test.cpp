@@ -1,0 +1,114 @@
+#include "platform/widgets/edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include "platform/cp932.h"
+
+namespace marupo {
+namespace {
+
+std::string Shown(const TEdit& edit) { return edit.text().toStdString(); }
+
+struct LimitCase {
+    const char* name;
+    int maxLength;
+    const char* before;
+    const char* inserted;  // typed, pasted or committed at the end
+    const char* after;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class EditLimit : public testing::TestWithParam<LimitCase> {};
+
+// Every way of inserting text goes through the same check; insert() stands for a paste.
+TEST_P(EditLimit, InsertionIsCutToWhatFits) {
+    const LimitCase& c = GetParam();
+    TEdit edit(nullptr);
+    edit.SetMaxLength(c.maxLength);
+    edit.SetText(ToAnsi(c.before));
+    edit.end(false);
+    edit.insert(QString::fromUtf8(c.inserted));
+    EXPECT_EQ(Shown(edit), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditLimit,
+    testing::Values(
+        LimitCase{"FourFullWidthFit", 8, "", "○○支部", "○○支部"},
+        LimitCase{"FifthFullWidthCut", 8, "", "○○支部東", "○○支部"},
+        LimitCase{"HalfWidthKatakanaOneByteEach", 8, "", "ｱｲｳｴｵｶｷｸｹ", "ｱｲｳｴｵｶｷｸ"},
+        LimitCase{"NeverHalfACharacter", 8, "", "abcdefgあ", "abcdefg"},
+        LimitCase{"MixedFits", 8, "ab", "ｱあい", "abｱあい"},
+        LimitCase{"LargeTakesOneFullWidth", 2, "", "支部", "支"},
+        LimitCase{"LargeTakesTwoHalfWidth", 2, "", "ab", "ab"},
+        LimitCase{"LargeHalfThenFull", 2, "", "aあ", "a"},
+        LimitCase{"NoLimit", 0, "", "東京都千代田区霞が関一丁目", "東京都千代田区霞が関一丁目"},
+        LimitCase{"NoCP932FormStops", 0, "", "abc😀def", "abc"},
+        LimitCase{"HangulStops", 10, "", "a한b", "a"},
+        LimitCase{"FirstLineOfAPaste", 0, "", "abc\r\ndef", "abc"},
+        LimitCase{"OverLongTextTakesNothing", 2, "○○支部", "x", "○○支部"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Edit, LongerTextStaysWholeAndCanBeShortened) {
+    TEdit edit(nullptr);
+    edit.SetText(ToAnsi("○○支部"));
+    edit.SetMaxLength(2);
+    EXPECT_EQ(Shown(edit), "○○支部");
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(Shown(edit), "○○支");
+    QTest::keyClicks(&edit, "x");
+    EXPECT_EQ(Shown(edit), "○○支");
+    edit.selectAll();
+    QTest::keyClicks(&edit, "ab");  // typing over a selection: the selection goes first
+    EXPECT_EQ(Shown(edit), "ab");
+}
+
+TEST(Edit, TypingAndInputMethodAreLimited) {
+    TEdit edit(nullptr);
+    edit.SetMaxLength(8);
+    QTest::keyClicks(&edit, "abc");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("東京本社"));
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(Shown(edit), "abc東京");
+    QTest::keyClicks(&edit, "de");
+    EXPECT_EQ(Shown(edit), "abc東京d");
+}
+
+TEST(Edit, PastedMultiLineTextKeepsItsFirstLine) {
+    TEdit edit(nullptr);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("見本\n花子"));
+    edit.paste();
+    EXPECT_EQ(Shown(edit), "見本");
+}
+
+TEST(Edit, TextIsCP932AndKeepsLoadedBytes) {
+    TEdit edit(nullptr);
+    edit.SetText(ToAnsi("○○支部"));
+    EXPECT_EQ(edit.Text().Bytes(), "\x81\x9B\x81\x9B\x8E\x78\x95\x94");
+    const AnsiString broken("a\xA0" "b");  // no CP932 character in the middle
+    edit.SetText(broken);
+    EXPECT_EQ(edit.Text(), broken) << "the stored bytes go back unchanged";
+    EXPECT_EQ(edit.cursorPosition(), 0);
+}
+
+TEST(Edit, FontSizeIsKeptAsGiven) {
+    TEdit edit(nullptr);
+    for (int points : {16, 10, 8, 12, 0, -3, 100000}) {
+        edit.SetFontSize(points);
+        EXPECT_EQ(edit.FontSize(), points);
+        EXPECT_GE(edit.font().pixelSize(), 1);
+    }
+    edit.SetFontSize(16);
+    EXPECT_EQ(edit.font().pixelSize(), 21);
+}
+
+}  // namespace
+}  // namespace marupo
