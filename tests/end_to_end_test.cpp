@@ -1,0 +1,189 @@
+// The real program under a real X server: Xvfb, started by the test, with the clipboard
+// read back through xclip as another program would.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+#include <filesystem>
+
+#include "file_testing.h"
+#include "platform/cp932.h"
+#include "platform/qt_image.h"
+#include "stamp/draw_stamp.h"
+
+namespace marupo {
+namespace {
+
+struct Output {
+    int status = -1;
+    QByteArray out;
+};
+
+Output RunTool(const QString& program, const QStringList& arguments, const QString& display,
+           const QByteArray& input = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) return {};
+    if (!input.isEmpty()) process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(20000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput()};
+}
+
+bool Installed(const char* program) {
+    return QProcess::execute("sh", {"-c", QString("command -v %1 >/dev/null").arg(program)}) == 0;
+}
+
+// An X server of the test's own, on the first free display from :90 on.
+class XServer {
+public:
+    XServer() {
+        for (int number = 90; number < 200 && m_display.isEmpty(); ++number) {
+            if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+            m_process.start("Xvfb", {QString(":%1").arg(number), "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp"});
+            if (!m_process.waitForStarted(5000)) return;
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            for (int i = 0; i < 100 && !m_process.waitForFinished(50); ++i) {
+                if (std::filesystem::exists(socket)) {
+                    m_display = QString(":%1").arg(number);
+                    break;
+                }
+            }
+            if (m_display.isEmpty()) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+    ~XServer() {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    const QString& Display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+// Asks a window to close, as a window manager's close button does.
+void CloseWindow(const QString& display, xcb_window_t window) {
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const auto atom = [&](const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name),
+            nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        free(reply);
+        return result;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+QByteArray Clipboard(const QString& display, const char* target) {
+    return RunTool("xclip", {"-selection", "clipboard", "-t", target, "-o"}, display).out;
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
+            if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        }
+        m_server = std::make_unique<XServer>();
+        if (m_server->Display().isEmpty()) GTEST_SKIP() << "no free X display for Xvfb";
+        std::filesystem::copy_file(MARUPO_PROGRAM_PATH, m_folder.Path("marupo"));
+    }
+
+    // Starts the copy of the program in the scratch folder on the test's display, in the
+    // C locale, and returns its window once it is on screen.
+    QByteArray StartProgram() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", m_server->Display());
+        environment.insert("LC_ALL", "C.UTF-8");
+        environment.remove("QT_QPA_PLATFORM");
+        // Under the sanitizers: leaks in system libraries that Qt loads are not ours.
+        environment.insert("LSAN_OPTIONS", "suppressions=" MARUPO_LSAN_SUPPRESSIONS);
+        m_program.setProcessEnvironment(environment);
+        m_program.setWorkingDirectory(QString::fromStdString(m_folder.Path()));
+        m_program.start(QString::fromStdString(m_folder.Path("marupo")), {});
+        if (!m_program.waitForStarted(5000)) return {};
+        return RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Marupo$"},
+                       m_server->Display())
+            .out.split('\n')
+            .value(0)
+            .trimmed();
+    }
+
+    // Closes the window and expects the program to end at once with status 0.
+    void CloseAndExpectExitZero(const QByteArray& window) {
+        CloseWindow(m_server->Display(), window.toUInt());
+        ASSERT_TRUE(m_program.waitForFinished(10000)) << "closing the window did not end the program";
+        EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
+    }
+
+    std::unique_ptr<XServer> m_server;
+    ScratchFolder m_folder;
+    QProcess m_program;
+};
+
+TEST_F(EndToEnd, ButtonPutsTheStampOnTheClipboardAndSavesTheSettings) {
+    const QString display = m_server->Display();
+    WriteBytes(m_folder.Path("marupo.ini"), "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n");
+    RunTool("xclip", {"-selection", "clipboard"}, display, "text from another program");
+    ASSERT_EQ(Clipboard(display, "UTF8_STRING"), "text from another program");
+
+    const QByteArray window = StartProgram();
+    ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
+    RunTool("xdotool", {"mousemove", "--window", window, "91", "90", "click", "1"}, display);
+    QByteArray png;
+    for (int i = 0; i < 100 && png.isEmpty(); ++i) {
+        if (Clipboard(display, "TARGETS").contains("image/png")) png = Clipboard(display, "image/png");
+        if (png.isEmpty()) QThread::msleep(50);
+    }
+    ASSERT_FALSE(png.isEmpty()) << "no picture on the clipboard";
+
+    std::unique_ptr<TBitmap> expected;
+    DrawStamp(expected, {}, {ToAnsi("支"), ToAnsi("花"), Now(), 16}, AnsiString("/"));
+    const QImage pasted = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(pasted.size(), QSize(76, 76));
+    EXPECT_EQ(pasted, ImageOf(*expected)) << "the clipboard's picture differs from the stamp";
+
+    const QList<QByteArray> targets = Clipboard(display, "TARGETS").split('\n');
+    for (const char* text : {"UTF8_STRING", "STRING", "TEXT", "text/plain"}) {
+        EXPECT_FALSE(targets.contains(text)) << "the clipboard still offers " << text;
+    }
+    EXPECT_EQ(ReadBytes(m_folder.Path("marupo.ini")),
+              "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n");
+    CloseAndExpectExitZero(window);
+}
+
+TEST_F(EndToEnd, FirstRunWritesTheSettingsBesideTheProgram) {
+    const QByteArray window = StartProgram();
+    ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
+    EXPECT_EQ(ReadBytes(m_folder.Path("marupo.ini")),
+              "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName=\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\n"
+              "FontSize=10\r\n");
+    CloseAndExpectExitZero(window);
+}
+
+}  // namespace
+}  // namespace marupo
