@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         inputs.fontSize = fontSize;
 
         std::unique_ptr<marupo::TBitmap> picture;
-        marupo::DrawStamp(picture, marupo::PictureSpec{}, inputs,
+        marupo::DrawStamp(picture, marupo::PictureFormat{}, inputs,
                           marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
         marupo::SavePngFile(*picture, output);
     } catch (const BadInput& e) {

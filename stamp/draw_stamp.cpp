@@ -5,10 +5,10 @@
 
 namespace marupo {
 
-void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureSpec& spec,
+void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
                const StampInputs& inputs, const AnsiString& dateSeparator) {
     if (!picture) {
-        picture = std::make_unique<TBitmap>(spec.width, spec.height, spec.pixelsPerInch);
+        picture = std::make_unique<TBitmap>(format.width, format.height, format.pixelsPerInch);
     }
     TCanvas& canvas = picture->Canvas();
 

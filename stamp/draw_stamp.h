@@ -17,7 +17,7 @@ struct StampInputs {
 };
 
 // The picture to paint: made at this size and density by the first draw.
-struct PictureSpec {
+struct PictureFormat {
     int width = 76;
     int height = 76;
     int pixelsPerInch = 96;
@@ -27,7 +27,7 @@ struct PictureSpec {
 // the top and bottom texts at their preset's origins and the date in the band between the
 // lines. The first draw makes the picture; later draws repaint the same one whole.
 // Throws EOutOfResources when the picture cannot be made.
-void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureSpec& spec,
+void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
                const StampInputs& inputs, const AnsiString& dateSeparator);
 
 }  // namespace marupo

@@ -17,9 +17,9 @@ StampInputs Inputs(const char* top, const char* bottom, int fontSize,
 }
 
 std::unique_ptr<TBitmap> Draw(const StampInputs& inputs, const AnsiString& separator = kSlash,
-                              const PictureSpec& spec = {}) {
+                              const PictureFormat& format = {}) {
     std::unique_ptr<TBitmap> picture;
-    DrawStamp(picture, spec, inputs, separator);
+    DrawStamp(picture, format, inputs, separator);
     return picture;
 }
 
