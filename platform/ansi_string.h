@@ -10,7 +10,7 @@ namespace marupo {
 // the settings file speak these bytes; what the user sees is Unicode. A separate type keeps
 // the two from being mixed without a conversion (cp932.h).
 class AnsiString {
-public:
+  public:
     AnsiString() = default;
     explicit AnsiString(std::string bytes) : m_bytes(std::move(bytes)) {}
 
@@ -21,7 +21,7 @@ public:
 
     friend auto operator<=>(const AnsiString&, const AnsiString&) = default;
 
-private:
+  private:
     std::string m_bytes;
 };
 

@@ -9,7 +9,7 @@ namespace marupo {
 
 // Where the application shows a failure: a message box for the program, a recorder in tests.
 class ErrorBox {
-public:
+  public:
     virtual ~ErrorBox() = default;
     // Shows text in a modal box with the caption, one OK button and the stop icon, and
     // returns when the user has closed it.
@@ -23,7 +23,7 @@ std::string ErrorReportText(const std::string& message);
 // The application object: its title and its handling of failures that leave an event
 // handler. There is one, reached through Application.
 class TApplication {
-public:
+  public:
     explicit TApplication(std::unique_ptr<ErrorBox> errorBox);
     ~TApplication();
     TApplication(const TApplication&) = delete;
@@ -40,7 +40,7 @@ public:
     // handler is skipped.
     void Guard(const std::function<void()>& handler);
 
-private:
+  private:
     std::unique_ptr<ErrorBox> m_errorBox;
 };
 

@@ -9,7 +9,7 @@ namespace marupo {
 // An opaque picture in 24-bit colour, all white when made, with its canvas. The density
 // is the screen's at the time of making: the canvas turns font points into pixels with it.
 class TBitmap {
-public:
+  public:
     // Throws EOutOfResources when the system cannot give the memory.
     TBitmap(int width, int height, int pixelsPerInch);
     ~TBitmap();
@@ -25,7 +25,7 @@ public:
     // For the layer that shows or hands on the picture (qt_image.h).
     Surface& GetSurface() const;
 
-private:
+  private:
     std::unique_ptr<Surface> m_surface;
     std::unique_ptr<TCanvas> m_canvas;
 };

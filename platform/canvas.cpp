@@ -19,7 +19,7 @@ QColor ToQColor(const TColor& color) { return QColor(color.red, color.green, col
 
 // A painter without smoothing, so edges stay in the exact colours drawn.
 class Painter : public QPainter {
-public:
+  public:
     explicit Painter(QImage& image) : QPainter(&image) {
         if (!isActive()) throw Exception("Canvas に対する描画ができません");
         setRenderHint(QPainter::Antialiasing, false);

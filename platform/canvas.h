@@ -47,7 +47,7 @@ class Surface;
 // Drawing on a bitmap (bitmap.h). Shapes and glyphs are drawn without smoothing, so every
 // pixel comes out in exactly one of the colours used.
 class TCanvas {
-public:
+  public:
     TBrush Brush;
     TPen Pen;
     TFont Font;
@@ -69,9 +69,10 @@ public:
     // The pixel height of the current font: its em height, from Font.Size and the density.
     int FontPixelHeight() const;
 
-private:
+  private:
     friend class TBitmap;
-    TCanvas(Surface& surface, int pixelsPerInch) : m_surface(surface), m_pixelsPerInch(pixelsPerInch) {}
+    TCanvas(Surface& surface, int pixelsPerInch)
+        : m_surface(surface), m_pixelsPerInch(pixelsPerInch) {}
 
     Surface& m_surface;
     int m_pixelsPerInch;

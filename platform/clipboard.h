@@ -6,7 +6,7 @@ namespace marupo {
 
 // The system clipboard, shared with every other program.
 class TClipboard {
-public:
+  public:
     virtual ~TClipboard() = default;
     // Replaces everything on the clipboard with a copy of the picture, as image data alone.
     // Throws Exception "クリップボードを開くことができません" when the clipboard cannot be
@@ -16,7 +16,7 @@ public:
 
 // The clipboard of the running Qt application.
 class QtClipboard : public TClipboard {
-public:
+  public:
     void Assign(const TBitmap& picture) override;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 // One iconv descriptor per direction and thread, opened on first use.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
         if (m_cd == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
@@ -46,7 +46,7 @@ public:
         return {Stop::Done, input.size()};
     }
 
-private:
+  private:
     iconv_t m_cd;
 };
 

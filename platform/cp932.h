@@ -12,11 +12,11 @@ namespace marupo {
 
 // A character that code page 932 has no bytes for.
 class UnmappableCharacter : public Exception {
-public:
+  public:
     explicit UnmappableCharacter(char32_t character);
     char32_t Character() const { return m_character; }
 
-private:
+  private:
     char32_t m_character;
 };
 

@@ -9,18 +9,18 @@ namespace marupo {
 // The one failure type of the program: every failure carries the message that the error
 // box shows, in UTF-8.
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(std::string message) : m_message(std::move(message)) {}
     const std::string& Message() const { return m_message; }
     const char* what() const noexcept override { return m_message.c_str(); }
 
-private:
+  private:
     std::string m_message;
 };
 
 // The silent failure: the error report drops it without a word.
 class EAbort : public Exception {
-public:
+  public:
     EAbort() : Exception("Operation aborted") {}
 };
 
@@ -36,7 +36,7 @@ class EIniFileException : public Exception {
 
 // The system could not give a bitmap or a drawing context.
 class EOutOfResources : public Exception {
-public:
+  public:
     using Exception::Exception;
     EOutOfResources() : Exception("システム リソースが足りません") {}
 };

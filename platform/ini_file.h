@@ -9,7 +9,7 @@ namespace marupo {
 // The settings object: it holds the path of an INI file and nothing else. Every read and
 // every write is a separate access to the file.
 class TIniFile {
-public:
+  public:
     explicit TIniFile(std::string fileName) : m_fileName(std::move(fileName)) {}
     const std::string& FileName() const { return m_fileName; }
 
@@ -21,7 +21,7 @@ public:
     void WriteString(const AnsiString& section, const AnsiString& ident, const AnsiString& value);
     void WriteInteger(const AnsiString& section, const AnsiString& ident, int value);
 
-private:
+  private:
     std::string m_fileName;
 };
 

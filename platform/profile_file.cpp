@@ -22,8 +22,8 @@ constexpr std::size_t kValueBuffer = 2048;  // bytes, the terminating NUL includ
 // but cannot be read.
 std::optional<std::string> ReadWhole(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>("")
-                                                           : std::nullopt;
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>("") : std::nullopt;
     std::string contents;
     char buffer[8192];
     for (;;) {
@@ -82,7 +82,8 @@ bool ReplaceFile(const std::string& target, std::string_view contents) {
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
 
-    bool ok = WriteAll(fd, contents) && fchmod(fd, exists ? old.st_mode & 07777 : NewFileMode()) == 0;
+    bool ok =
+        WriteAll(fd, contents) && fchmod(fd, exists ? old.st_mode & 07777 : NewFileMode()) == 0;
     if (ok && exists && geteuid() == 0) ok = fchown(fd, old.st_uid, old.st_gid) == 0;
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
@@ -110,8 +111,8 @@ AnsiString ReadProfileString(const std::string& path, const AnsiString& section,
     return CutToBytes(value, kValueBuffer - 1);
 }
 
-bool WriteProfileString(const std::string& path, const AnsiString& section,
-                        const AnsiString& key, const AnsiString& value) {
+bool WriteProfileString(const std::string& path, const AnsiString& section, const AnsiString& key,
+                        const AnsiString& value) {
     if (!ValueFitsOnALine(value.Bytes())) return false;
     const std::string target = WriteTarget(path);
     // A file the user may not write stays as it is, although its folder would let a new

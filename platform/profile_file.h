@@ -19,7 +19,7 @@ AnsiString ReadProfileString(const std::string& path, const AnsiString& section,
 // failure of the disk. The new contents are written beside the file and renamed over it,
 // so the file is at every moment either the old one or the new one; a symbolic link is
 // written through to its target and stays a link.
-bool WriteProfileString(const std::string& path, const AnsiString& section,
-                        const AnsiString& key, const AnsiString& value);
+bool WriteProfileString(const std::string& path, const AnsiString& section, const AnsiString& key,
+                        const AnsiString& value);
 
 }  // namespace marupo

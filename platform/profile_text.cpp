@@ -109,7 +109,8 @@ Place Find(std::string_view contents, const std::vector<Line>& lines, std::strin
            std::string_view key) {
     Place place;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view text = contents.substr(lines[i].begin, lines[i].end - lines[i].begin);
+        const std::string_view text =
+            contents.substr(lines[i].begin, lines[i].end - lines[i].begin);
         if (const auto name = SectionName(text)) {
             if (place.section) break;  // the first section of that name counts
             if (SameName(*name, section)) place.section = place.lastLine = i;
@@ -130,7 +131,8 @@ std::string ProfileValue(std::string_view contents, std::string_view section,
     const Place place = Find(contents, lines, section, key);
     if (!place.key) return {};
     const Line& line = lines[*place.key];
-    return std::string(Unquoted(SplitKeyLine(contents.substr(line.begin, line.end - line.begin)).value));
+    return std::string(
+        Unquoted(SplitKeyLine(contents.substr(line.begin, line.end - line.begin)).value));
 }
 
 std::string WithProfileValue(std::string_view contents, std::string_view section,

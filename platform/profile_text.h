@@ -17,8 +17,7 @@ namespace marupo {
 // - there is no comment syntax: ";GC=x" is a key named ";GC".
 
 // The value of a key, or an empty string where the section or the key is missing.
-std::string ProfileValue(std::string_view contents, std::string_view section,
-                         std::string_view key);
+std::string ProfileValue(std::string_view contents, std::string_view section, std::string_view key);
 
 // The contents with one key set. The key's line is replaced in place, or the key is added
 // after the last line of its section, or the section is added at the end; every other byte

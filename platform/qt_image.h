@@ -9,11 +9,11 @@ namespace marupo {
 // The pixels behind a bitmap, for showing it in a window or copying it elsewhere. Only
 // the Qt side of the program includes this header.
 class Surface {
-public:
+  public:
     explicit Surface(QImage image) : m_image(std::move(image)) {}
     QImage& Image() { return m_image; }
 
-private:
+  private:
     QImage m_image;
 };
 

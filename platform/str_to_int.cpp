@@ -33,15 +33,16 @@ int StrToInt(const AnsiString& text) {
     if (base == 16 && rest.size() > 8) return fail();
 
     std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), magnitude, base);
+    const auto [end, error] =
+        std::from_chars(rest.data(), rest.data() + rest.size(), magnitude, base);
     if (error != std::errc() || end != rest.data() + rest.size()) return fail();
 
     if (base == 16) {
         const auto bits = static_cast<std::uint32_t>(magnitude);
         return static_cast<std::int32_t>(negative ? 0u - bits : bits);
     }
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude)
-                                        : static_cast<std::int64_t>(magnitude);
+    const std::int64_t value =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     if (magnitude > 2147483648ull || value < INT32_MIN || value > INT32_MAX) return fail();
     return static_cast<int>(value);
 }

@@ -9,7 +9,7 @@ namespace marupo {
 // bottom texts, their font sizes in points, and the preset applied to both. The main
 // window provides the real fields; tests provide their own.
 class StampFields {
-public:
+  public:
     virtual ~StampFields() = default;
 
     virtual AnsiString TopText() const = 0;

@@ -36,7 +36,8 @@ TEST(Cp932, ReportsTheFirstCharacterItCannotHold) {
         const char* utf8;
         char32_t unmappable;
     };
-    for (const Case& c : {Case{"見本😀花子", U'😀'}, Case{"한글", U'한'}, Case{"ok\xFF", U'\uFFFD'}}) {
+    for (const Case& c :
+         {Case{"見本😀花子", U'😀'}, Case{"한글", U'한'}, Case{"ok\xFF", U'\uFFFD'}}) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(FirstUnmappable(c.utf8), c.unmappable);
         try {
@@ -50,8 +51,11 @@ TEST(Cp932, ReportsTheFirstCharacterItCannotHold) {
 }
 
 TEST(Cp932, BytesThatAreNoCharacterDecodeAsReplacement) {
-    EXPECT_EQ(FromAnsi(AnsiString("A\x81")), "A\uFFFD");        // lead byte cut off at the end
-    EXPECT_EQ(FromAnsi(AnsiString("\xA0" "B")), "\uFFFD" "B");  // unassigned single byte
+    EXPECT_EQ(FromAnsi(AnsiString("A\x81")), "A\uFFFD");  // lead byte cut off at the end
+    EXPECT_EQ(FromAnsi(AnsiString("\xA0"
+                                  "B")),
+              "\uFFFD"
+              "B");  // unassigned single byte
 }
 
 TEST(Cp932, LeadBytes) {

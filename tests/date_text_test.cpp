@@ -40,12 +40,9 @@ TEST(DateText, SeparatorFromTheRegionalSetting) {
         std::string expected;
     };
     const Case cases[] = {
-        {"one character", ".", "."},
-        {"slash", "/", "/"},
-        {"two characters", "//", "/"},
-        {"empty", "", ""},
-        {"unreadable", std::nullopt, "/"},
-        {"one full-width character", "年", "\x94\x4E"},
+        {"one character", ".", "."},       {"slash", "/", "/"},
+        {"two characters", "//", "/"},     {"empty", "", ""},
+        {"unreadable", std::nullopt, "/"}, {"one full-width character", "年", "\x94\x4E"},
         {"no CP932 form", "\u20A9", "/"},
     };
     for (const Case& c : cases) {

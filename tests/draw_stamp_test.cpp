@@ -34,8 +34,8 @@ TEST(DrawStamp, FrameOfCircleAndTwoLines) {
         EXPECT_EQ(picture->Pixel(x, y), clWhite) << x << "," << y;
     }
     // The ring touches the picture's four edges at their middles, two pixels deep.
-    for (auto [x, y] : {std::pair{38, 0}, {38, 1}, {38, 75}, {38, 74}, {0, 38}, {1, 38}, {75, 38},
-                        {74, 38}}) {
+    for (auto [x, y] :
+         {std::pair{38, 0}, {38, 1}, {38, 75}, {38, 74}, {0, 38}, {1, 38}, {75, 38}, {74, 38}}) {
         EXPECT_TRUE(IsRed(*picture, x, y)) << x << "," << y;
     }
     EXPECT_EQ(picture->Pixel(38, 2), clWhite);

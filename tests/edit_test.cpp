@@ -39,20 +39,20 @@ TEST_P(EditLimit, InsertionIsCutToWhatFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditLimit,
-    testing::Values(
-        LimitCase{"FourFullWidthFit", 8, "", "○○支部", "○○支部"},
-        LimitCase{"FifthFullWidthCut", 8, "", "○○支部東", "○○支部"},
-        LimitCase{"HalfWidthKatakanaOneByteEach", 8, "", "ｱｲｳｴｵｶｷｸｹ", "ｱｲｳｴｵｶｷｸ"},
-        LimitCase{"NeverHalfACharacter", 8, "", "abcdefgあ", "abcdefg"},
-        LimitCase{"MixedFits", 8, "ab", "ｱあい", "abｱあい"},
-        LimitCase{"LargeTakesOneFullWidth", 2, "", "支部", "支"},
-        LimitCase{"LargeTakesTwoHalfWidth", 2, "", "ab", "ab"},
-        LimitCase{"LargeHalfThenFull", 2, "", "aあ", "a"},
-        LimitCase{"NoLimit", 0, "", "東京都千代田区霞が関一丁目", "東京都千代田区霞が関一丁目"},
-        LimitCase{"NoCP932FormStops", 0, "", "abc😀def", "abc"},
-        LimitCase{"HangulStops", 10, "", "a한b", "a"},
-        LimitCase{"FirstLineOfAPaste", 0, "", "abc\r\ndef", "abc"},
-        LimitCase{"OverLongTextTakesNothing", 2, "○○支部", "x", "○○支部"}),
+    testing::Values(LimitCase{"FourFullWidthFit", 8, "", "○○支部", "○○支部"},
+                    LimitCase{"FifthFullWidthCut", 8, "", "○○支部東", "○○支部"},
+                    LimitCase{"HalfWidthKatakanaOneByteEach", 8, "", "ｱｲｳｴｵｶｷｸｹ", "ｱｲｳｴｵｶｷｸ"},
+                    LimitCase{"NeverHalfACharacter", 8, "", "abcdefgあ", "abcdefg"},
+                    LimitCase{"MixedFits", 8, "ab", "ｱあい", "abｱあい"},
+                    LimitCase{"LargeTakesOneFullWidth", 2, "", "支部", "支"},
+                    LimitCase{"LargeTakesTwoHalfWidth", 2, "", "ab", "ab"},
+                    LimitCase{"LargeHalfThenFull", 2, "", "aあ", "a"},
+                    LimitCase{"NoLimit", 0, "", "東京都千代田区霞が関一丁目",
+                              "東京都千代田区霞が関一丁目"},
+                    LimitCase{"NoCP932FormStops", 0, "", "abc😀def", "abc"},
+                    LimitCase{"HangulStops", 10, "", "a한b", "a"},
+                    LimitCase{"FirstLineOfAPaste", 0, "", "abc\r\ndef", "abc"},
+                    LimitCase{"OverLongTextTakesNothing", 2, "○○支部", "x", "○○支部"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Edit, LongerTextStaysWholeAndCanBeShortened) {
@@ -93,7 +93,9 @@ TEST(Edit, TextIsCP932AndKeepsLoadedBytes) {
     TEdit edit(nullptr);
     edit.SetText(ToAnsi("○○支部"));
     EXPECT_EQ(edit.Text().Bytes(), "\x81\x9B\x81\x9B\x8E\x78\x95\x94");
-    const AnsiString broken("a\xA0" "b");  // no CP932 character in the middle
+    const AnsiString broken(
+        "a\xA0"
+        "b");  // no CP932 character in the middle
     edit.SetText(broken);
     EXPECT_EQ(edit.Text(), broken) << "the stored bytes go back unchanged";
     EXPECT_EQ(edit.cursorPosition(), 0);

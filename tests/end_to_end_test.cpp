@@ -23,7 +23,7 @@ struct Output {
 };
 
 Output RunTool(const QString& program, const QStringList& arguments, const QString& display,
-           const QByteArray& input = {}) {
+               const QByteArray& input = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display);
@@ -43,7 +43,7 @@ bool Installed(const char* program) {
 
 // An X server of the test's own, on the first free display from :90 on.
 class XServer {
-public:
+  public:
     XServer() {
         for (int number = 90; number < 200 && m_display.isEmpty(); ++number) {
             if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
@@ -69,7 +69,7 @@ public:
     }
     const QString& Display() const { return m_display; }
 
-private:
+  private:
     QProcess m_process;
     QString m_display;
 };
@@ -92,7 +92,8 @@ void CloseWindow(const QString& display, xcb_window_t window) {
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
     xcb_disconnect(connection);
 }
@@ -102,10 +103,11 @@ QByteArray Clipboard(const QString& display, const char* target) {
 }
 
 class EndToEnd : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
-            if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+            if (!Installed(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         }
         m_server = std::make_unique<XServer>();
         if (m_server->Display().isEmpty()) GTEST_SKIP() << "no free X display for Xvfb";
@@ -135,7 +137,8 @@ protected:
     // Closes the window and expects the program to end at once with status 0.
     void CloseAndExpectExitZero(const QByteArray& window) {
         CloseWindow(m_server->Display(), window.toUInt());
-        ASSERT_TRUE(m_program.waitForFinished(10000)) << "closing the window did not end the program";
+        ASSERT_TRUE(m_program.waitForFinished(10000))
+            << "closing the window did not end the program";
         EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
     }
@@ -147,7 +150,8 @@ protected:
 
 TEST_F(EndToEnd, ButtonPutsTheStampOnTheClipboardAndSavesTheSettings) {
     const QString display = m_server->Display();
-    WriteBytes(m_folder.Path("marupo.ini"), "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n");
+    WriteBytes(m_folder.Path("marupo.ini"),
+               "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n");
     RunTool("xclip", {"-selection", "clipboard"}, display, "text from another program");
     ASSERT_EQ(Clipboard(display, "UTF8_STRING"), "text from another program");
 
@@ -156,7 +160,8 @@ TEST_F(EndToEnd, ButtonPutsTheStampOnTheClipboardAndSavesTheSettings) {
     RunTool("xdotool", {"mousemove", "--window", window, "91", "90", "click", "1"}, display);
     QByteArray png;
     for (int i = 0; i < 100 && png.isEmpty(); ++i) {
-        if (Clipboard(display, "TARGETS").contains("image/png")) png = Clipboard(display, "image/png");
+        if (Clipboard(display, "TARGETS").contains("image/png"))
+            png = Clipboard(display, "image/png");
         if (png.isEmpty()) QThread::msleep(50);
     }
     ASSERT_FALSE(png.isEmpty()) << "no picture on the clipboard";
@@ -180,7 +185,8 @@ TEST_F(EndToEnd, FirstRunWritesTheSettingsBesideTheProgram) {
     const QByteArray window = StartProgram();
     ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
     EXPECT_EQ(ReadBytes(m_folder.Path("marupo.ini")),
-              "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName=\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\n"
+              "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName="
+              "\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\n"
               "FontSize=10\r\n");
     CloseAndExpectExitZero(window);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,8 +12,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-
-#include <grp.h>
 
 namespace marupo {
 
@@ -30,9 +29,10 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 // A fresh folder under the system's temporary folder that any user may enter, so that
 // work done as an unprivileged user can reach the files in it.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "marupo-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "marupo-test-XXXXXX").string();
         m_path = mkdtemp(pattern.data());
         chmod(m_path.c_str(), 0755);
     }
@@ -47,7 +47,7 @@ public:
     std::string Path(const std::string& name) const { return m_path + "/" + name; }
     const std::string& Path() const { return m_path; }
 
-private:
+  private:
     std::string m_path;
 };
 

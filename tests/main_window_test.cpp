@@ -1,5 +1,3 @@
-#include "ui/marupo_main.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +15,7 @@
 #include "platform/widgets/edit.h"
 #include "platform/widgets/image.h"
 #include "stamp/draw_stamp.h"
+#include "ui/marupo_main.h"
 #include "ui_testing.h"
 
 namespace marupo {
@@ -40,7 +39,8 @@ struct Geometry {
 };
 
 Geometry GeometryOf(const TEdit* edit) {
-    return {edit->x(), edit->y(), edit->width(), edit->height(), edit->FontSize(), edit->MaxLength()};
+    return {edit->x(),      edit->y(),        edit->width(),
+            edit->height(), edit->FontSize(), edit->MaxLength()};
 }
 
 const Geometry kDesignEdit1{12, 13, 53, 16, 10, 0};
@@ -55,7 +55,7 @@ QImage Expected(const char* top, const char* bottom, int fontSize, TDateTime dat
 }
 
 class MainWindow : public testing::Test {
-protected:
+  protected:
     void SetUp() override { TestErrorBox().reports.clear(); }
 
     std::unique_ptr<TForm1> MakeForm() {
@@ -77,7 +77,8 @@ protected:
             for (int i = 0; i <= item; ++i) QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), field->mapToGlobal(QPoint(3, 3)));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3),
+                                field->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(field, &click);
     }
 
@@ -248,7 +249,8 @@ TEST_F(MainWindow, ButtonDrawsCopiesAndSaves) {
     EXPECT_EQ(form->Image1->Picture().get(), picture) << "the same picture is repainted";
     EXPECT_EQ(Shown(*form), Expected("東", "花", 16, EncodeDate(2025, 1, 2)));
     EXPECT_EQ(m_clipboard.pictures.back(), Shown(*form));
-    EXPECT_EQ(ReadBytes(m_settingsPath), "[Marupo]\r\nGC=\x93\x8C\r\nName=\x89\xD4\r\nFontSize=16\r\n");
+    EXPECT_EQ(ReadBytes(m_settingsPath),
+              "[Marupo]\r\nGC=\x93\x8C\r\nName=\x89\xD4\r\nFontSize=16\r\n");
 
     form->Button1->click();  // a second press without a change gives the same picture
     EXPECT_EQ(m_clipboard.pictures[2], m_clipboard.pictures[1]);
@@ -297,8 +299,8 @@ TEST_F(MainWindow, FailuresStopTheCommandAtTheirStep) {
         ASSERT_EQ(TestErrorBox().reports.size(), 1u) << Reports();
         EXPECT_EQ(TestErrorBox().reports[0].text, c.message);
         // A folder as the settings file reads as none: the window keeps its design.
-        EXPECT_EQ(Shown(*form), c.settingsRefused ? Expected("new", "見本花子", 10)
-                                                  : Expected("new", "b", 8))
+        EXPECT_EQ(Shown(*form),
+                  c.settingsRefused ? Expected("new", "見本花子", 10) : Expected("new", "b", 8))
             << "the new stamp is in the window";
         EXPECT_EQ(m_clipboard.pictures.size(), c.picturesOnClipboard);
         EXPECT_EQ(ReadBytes(ini), stored) << "the settings were written";

@@ -27,15 +27,15 @@ RenderResult Render(const QStringList& arguments) {
 }
 
 class MarupoRender : public testing::Test {
-protected:
+  protected:
     QString Output(const char* name) { return m_dir.filePath(QString::fromUtf8(name)); }
     QTemporaryDir m_dir;
 };
 
 TEST_F(MarupoRender, WritesExactlyThePictureThatDrawStampPaints) {
     const QString out = Output("stamp.png");
-    const RenderResult run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01",
-                            "--font-size", "16", "-o", out});
+    const RenderResult run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date",
+                                     "2024-05-01", "--font-size", "16", "-o", out});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 

@@ -12,7 +12,7 @@ const AnsiString kSection("Marupo");
 const AnsiString kKey("GC");
 
 class ProfileFile : public testing::Test {
-protected:
+  protected:
     std::string Ini() const { return m_folder.Path("marupo.ini"); }
     ScratchFolder m_folder;
 };
@@ -75,19 +75,22 @@ TEST_F(ProfileFile, RefusedWriteLeavesTheFileAsItWas) {
         mode_t fileMode;
         mode_t folderMode;
     };
-    for (const Case& c : {Case{"read-only file", 0444, 0777}, Case{"read-only folder", 0644, 0555}}) {
+    for (const Case& c :
+         {Case{"read-only file", 0444, 0777}, Case{"read-only folder", 0644, 0555}}) {
         SCOPED_TRACE(c.name);
         chmod(m_folder.Path().c_str(), 0755);
         WriteBytes(Ini(), before);
         chmod(Ini().c_str(), c.fileMode);
         chmod(m_folder.Path().c_str(), c.folderMode);
         if (geteuid() != 0 && access(Ini().c_str(), W_OK) == 0 && c.fileMode == 0444) {
-            GTEST_SKIP() << "this user writes read-only files (CAP_DAC_OVERRIDE); no refusal to test";
+            GTEST_SKIP()
+                << "this user writes read-only files (CAP_DAC_OVERRIDE); no refusal to test";
         }
         const int status = InChildProcess(
             [&] { return WriteProfileString(Ini(), kSection, kKey, AnsiString("new")) ? 1 : 0; },
             /*unprivileged=*/true);
-        if (status == 99) GTEST_SKIP() << "root could not become the user nobody; no refusal to test";
+        if (status == 99)
+            GTEST_SKIP() << "root could not become the user nobody; no refusal to test";
         EXPECT_EQ(status, 0) << "the write was not refused";
         EXPECT_EQ(ReadBytes(Ini()), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
@@ -103,7 +106,8 @@ TEST_F(ProfileFile, WriteFailingMidwayLeavesTheOldFile) {
     WriteBytes(Ini(), before);
     const int status = InChildProcess(
         [&] {
-            return WriteProfileString(Ini(), kSection, kKey, AnsiString(std::string(500, 'x'))) ? 1 : 0;
+            return WriteProfileString(Ini(), kSection, kKey, AnsiString(std::string(500, 'x'))) ? 1
+                                                                                                : 0;
         },
         /*unprivileged=*/false, /*maxFileSize=*/100);
     EXPECT_EQ(status, 0) << "the failed write was reported as done";

@@ -70,8 +70,20 @@ TEST(ProfileRead, FileWrittenOnWindows) {
 
 TEST(ProfileWrite, EveryAwkwardValueReadsBackAsWritten) {
     const std::string values[] = {
-        "",    " lead",  "trail ", " both ", "\t",    "\"quoted\"", "'single'", "\"", "'x\"",
-        "a=b", ";x",     "[Marupo]", "\x81\x9B\x81\x9B\x8E\x78\x95\x94", std::string(3000, 'w'),
+        "",
+        " lead",
+        "trail ",
+        " both ",
+        "\t",
+        "\"quoted\"",
+        "'single'",
+        "\"",
+        "'x\"",
+        "a=b",
+        ";x",
+        "[Marupo]",
+        "\x81\x9B\x81\x9B\x8E\x78\x95\x94",
+        std::string(3000, 'w'),
         "\x81\x5D]",
     };
     for (const std::string& value : values) {
@@ -79,7 +91,8 @@ TEST(ProfileWrite, EveryAwkwardValueReadsBackAsWritten) {
              {std::string(), std::string("[Marupo]\r\nGC=old\r\nName=n\r\n"),
               std::string("[Other]\nGC=keep\n[Marupo]\nName=n")}) {
             const std::string written = WithProfileValue(contents, "Marupo", "GC", value);
-            EXPECT_EQ(ProfileValue(written, "Marupo", "GC"), value) << "[" << value << "] in [" << contents << "]";
+            EXPECT_EQ(ProfileValue(written, "Marupo", "GC"), value)
+                << "[" << value << "] in [" << contents << "]";
             EXPECT_EQ(ProfileValue(written, "Other", "GC"), ProfileValue(contents, "Other", "GC"));
         }
     }
@@ -95,17 +108,18 @@ TEST(ProfileWrite, ChangesOnlyTheKey) {
     };
     const Case cases[] = {
         {"new file", "", "GC", "x", "[Marupo]\r\nGC=x\r\n"},
-        {"in place, other bytes kept",
-         "; notes\n[Other]\nA = 1\n[marupo]\n  gc = old  \nName=n\n", "GC", "new",
-         "; notes\n[Other]\nA = 1\n[marupo]\ngc=new\nName=n\n"},
-        {"added at the end of its section", "[Marupo]\r\nGC=a\r\n\r\n[Other]\r\nB=2\r\n", "Name", "n",
-         "[Marupo]\r\nGC=a\r\nName=n\r\n\r\n[Other]\r\nB=2\r\n"},
+        {"in place, other bytes kept", "; notes\n[Other]\nA = 1\n[marupo]\n  gc = old  \nName=n\n",
+         "GC", "new", "; notes\n[Other]\nA = 1\n[marupo]\ngc=new\nName=n\n"},
+        {"added at the end of its section", "[Marupo]\r\nGC=a\r\n\r\n[Other]\r\nB=2\r\n", "Name",
+         "n", "[Marupo]\r\nGC=a\r\nName=n\r\n\r\n[Other]\r\nB=2\r\n"},
         {"section without a final newline", "[Marupo]\r\nGC=a", "Name", "n",
          "[Marupo]\r\nGC=a\r\nName=n\r\n"},
-        {"section added at the end", "[Other]\nB=2", "GC", "x", "[Other]\nB=2\r\n[Marupo]\r\nGC=x\r\n"},
+        {"section added at the end", "[Other]\nB=2", "GC", "x",
+         "[Other]\nB=2\r\n[Marupo]\r\nGC=x\r\n"},
         {"empty value keeps the key", "[Marupo]\r\nGC=a\r\n", "GC", "", "[Marupo]\r\nGC=\r\n"},
         {"quoted where blanks would be lost", "", "GC", " x ", "[Marupo]\r\nGC=\" x \"\r\n"},
-        {"first of two keys", "[Marupo]\r\nGC=1\r\nGC=2\r\n", "GC", "3", "[Marupo]\r\nGC=3\r\nGC=2\r\n"},
+        {"first of two keys", "[Marupo]\r\nGC=1\r\nGC=2\r\n", "GC", "3",
+         "[Marupo]\r\nGC=3\r\nGC=2\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WithProfileValue(c.before, "Marupo", c.key, c.value), c.after) << c.name;
@@ -114,7 +128,7 @@ TEST(ProfileWrite, ChangesOnlyTheKey) {
 
 TEST(ProfileWrite, ValuesThatWouldBreakTheLine) {
     for (const std::string& value : {std::string("a\r\nName=x"), std::string("a\n"),
-                                    std::string("a\rb"), std::string("a\0b", 3)}) {
+                                     std::string("a\rb"), std::string("a\0b", 3)}) {
         EXPECT_FALSE(ValueFitsOnALine(value));
     }
     EXPECT_TRUE(ValueFitsOnALine("a b=c;\"'"));

@@ -17,7 +17,8 @@ TEST(QtClipboard, HoldsACopyOfThePictureAlone) {
     clipboard->setText("text from another program");
 
     std::unique_ptr<TBitmap> picture;
-    DrawStamp(picture, {}, {ToAnsi("支"), ToAnsi("花"), EncodeDate(2024, 5, 1), 16}, AnsiString("/"));
+    DrawStamp(picture, {}, {ToAnsi("支"), ToAnsi("花"), EncodeDate(2024, 5, 1), 16},
+              AnsiString("/"));
     const QImage drawn = ImageOf(*picture).copy();
     QtClipboard().Assign(*picture);
 
@@ -27,7 +28,8 @@ TEST(QtClipboard, HoldsACopyOfThePictureAlone) {
     EXPECT_EQ(clipboard->image().convertToFormat(QImage::Format_RGB32), drawn);
 
     // Repainting the window's picture leaves the clipboard's copy as it was.
-    DrawStamp(picture, {}, {ToAnsi("東"), ToAnsi("山"), EncodeDate(2025, 1, 1), 16}, AnsiString("/"));
+    DrawStamp(picture, {}, {ToAnsi("東"), ToAnsi("山"), EncodeDate(2025, 1, 1), 16},
+              AnsiString("/"));
     EXPECT_EQ(clipboard->image().convertToFormat(QImage::Format_RGB32), drawn);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // Edit fields as the window's design gives them, recording what the settings do to them.
 class RecordingFields : public StampFields {
-public:
+  public:
     AnsiString top = ToAnsi("○○支部");
     AnsiString bottom = ToAnsi("見本花子");
     int topSize = 10;
@@ -29,7 +29,9 @@ public:
     void SetBottomText(const AnsiString& text) override {
         bottom = text, calls.push_back("SetBottomText");
     }
-    void SetTopFontSize(int points) override { topSize = points, calls.push_back("SetTopFontSize"); }
+    void SetTopFontSize(int points) override {
+        topSize = points, calls.push_back("SetTopFontSize");
+    }
     void SetBottomFontSize(int points) override {
         bottomSize = points, calls.push_back("SetBottomFontSize");
     }
@@ -61,7 +63,7 @@ TEST(SettingsPath, ExtensionReplacedOrAppended) {
 }
 
 class Settings : public testing::Test {
-protected:
+  protected:
     std::string Ini() const { return m_folder.Path("marupo.ini"); }
     RecordingFields m_fields;
     ScratchFolder m_folder;
@@ -80,9 +82,9 @@ TEST_F(Settings, FirstRunStoresTheDesignValuesAndChangesNothing) {
 }
 
 TEST_F(Settings, NameAloneDecidesAFirstRun) {
-    for (const char* file : {"[Marupo]\r\nGC=x\r\nFontSize=16\r\n",
-                             "[Marupo]\r\nGC=x\r\nName=\r\nFontSize=16\r\n",
-                             "[Other]\r\nName=x\r\n"}) {
+    for (const char* file :
+         {"[Marupo]\r\nGC=x\r\nFontSize=16\r\n", "[Marupo]\r\nGC=x\r\nName=\r\nFontSize=16\r\n",
+          "[Other]\r\nName=x\r\n"}) {
         SCOPED_TRACE(file);
         WriteBytes(Ini(), file);
         RecordingFields fields;
@@ -127,7 +129,8 @@ TEST_F(Settings, StoredValuesLoad) {
 TEST_F(Settings, FontSizeThatIsNoIntegerFailsAfterTheTexts) {
     for (const char* value : {"", "16a", "1 6", "2147483648"}) {
         SCOPED_TRACE(value);
-        const std::string file = std::string("[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=") + value + "\r\n";
+        const std::string file =
+            std::string("[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=") + value + "\r\n";
         WriteBytes(Ini(), file);
         RecordingFields fields;
         try {

@@ -13,7 +13,7 @@ namespace marupo {
 // Keeps what the application's error report was asked to show, and whether the main
 // window was already on screen then.
 class RecordingErrorBox : public ErrorBox {
-public:
+  public:
     struct Report {
         std::string text;
         std::string caption;
@@ -28,7 +28,7 @@ RecordingErrorBox& TestErrorBox();
 
 // A clipboard that keeps a copy of each picture it takes, or refuses as told.
 class FakeClipboard : public TClipboard {
-public:
+  public:
     enum class Refusal { None, CannotOpen, OutOfResources };
     Refusal refusal = Refusal::None;
     std::vector<QImage> pictures;

@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/executable_path.h"
+#include "platform/widgets/guarded_application.h"
 #include "platform/widgets/qt_error_box.h"
 #include "settings/settings_file.h"
 #include "ui/marupo_main.h"

@@ -53,7 +53,7 @@ TEdit* MakeEdit(QWidget* parent, const QRect& geometry, const char* text, const 
 
 // The window's two edit fields, for the settings.
 class FormFields : public StampFields {
-public:
+  public:
     explicit FormFields(TForm1& form) : m_form(form) {}
     AnsiString TopText() const override { return m_form.Edit1->Text(); }
     AnsiString BottomText() const override { return m_form.Edit2->Text(); }
@@ -70,7 +70,7 @@ public:
         if (&preset == &presets[2]) Form1->N3Click();
     }
 
-private:
+  private:
     TForm1& m_form;
 };
 

@@ -36,7 +36,7 @@ struct FormServices {
 // the popup menu of the fields with the three sizes.
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Makes the components and runs FormCreate; a failure in it is reported through
     // Application, and the window is completed all the same.
     explicit TForm1(FormServices services);
@@ -67,10 +67,10 @@ public:
     // date picker.
     void Show();
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void ApplyPreset(const SizePreset& preset);
     void ReadDateSeparator();
 

@@ -19,15 +19,17 @@ TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
                                                      : locale.dateFormat(QLocale::ShortFormat));
     setKeyboardTracking(true);
     // A narrow frame and drop-down button leave room for the whole date in the field.
-    setStyleSheet(QStringLiteral("QDateEdit { border: 1px solid #7a7a7a; padding: 0px; }"
-                                 "QDateEdit::drop-down { width: 13px; }"));
+    setStyleSheet(
+        QStringLiteral("QDateEdit { border: 1px solid #7a7a7a; padding: 0px; }"
+                       "QDateEdit::drop-down { width: 13px; }"));
 }
 
 bool TDateTimePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        const bool forward =
+            event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
         QWidget::focusNextPrevChild(forward);
         event->accept();
         return;

@@ -11,19 +11,19 @@ namespace marupo {
 // Every change the user makes reaches the value at once.
 class TDateTimePicker : public QDateEdit {
     Q_OBJECT
-public:
+  public:
     explicit TDateTimePicker(QWidget* parent);
 
     TDateTime DateTime() const;
     void SetDateTime(TDateTime value);
 
-protected:
+  protected:
     // Tab leaves the field for the next control, as in a system date picker; the arrow
     // keys move between day, month and year.
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     double m_timeOfDay = 0;
 };
 

@@ -30,7 +30,7 @@ int TextBytes(const QString& text) {
 // Cuts what an edit inserts to what the field can take. The edit is found by comparing the
 // new text with the one before it: what stands between their common start and end is new.
 class Cp932Validator : public QValidator {
-public:
+  public:
     explicit Cp932Validator(TEdit* edit) : QValidator(edit), m_edit(edit) {}
 
     State validate(QString& input, int& pos) const override {
@@ -67,7 +67,7 @@ public:
         return Acceptable;
     }
 
-private:
+  private:
     TEdit* m_edit;
 };
 
@@ -76,7 +76,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // four full-width characters fit the 53 pixels over the mock-up's circle.
     setTextMargins(-2, 0, -2, 0);
     setValidator(new Cp932Validator(this));
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_lastText = text; });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_lastText = text; });
 }
 
 AnsiString TEdit::Text() const {

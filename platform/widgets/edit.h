@@ -13,7 +13,7 @@ namespace marupo {
 // set limit stays whole and can still be shortened.
 class TEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TEdit(QWidget* parent);
 
     // The text as CP932 bytes. A text set with SetText comes back byte for byte while it is
@@ -34,10 +34,10 @@ public:
     // the field has taken the focus; the field's own menu never opens.
     void SetPopupMenu(class QMenu* menu) { m_popupMenu = menu; }
 
-protected:
+  protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     friend class Cp932Validator;
     int m_maxLength = 0;
     int m_fontSize = 10;

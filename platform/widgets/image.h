@@ -11,25 +11,25 @@ namespace marupo {
 // until it holds one.
 class TImage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TImage(QWidget* parent) : QWidget(parent) {}
     // The picture it holds, made by whoever draws first.
     std::unique_ptr<TBitmap>& Picture() { return m_picture; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     std::unique_ptr<TBitmap> m_picture;
 };
 
 // A circle filling the control's square: a 1-pixel black outline, filled white.
 class TShape : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TShape(QWidget* parent) : QWidget(parent) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

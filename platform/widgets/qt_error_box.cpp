@@ -1,5 +1,6 @@
 #include "platform/widgets/qt_error_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -12,16 +13,6 @@ void QtErrorBox::Show(const std::string& text, const std::string& caption) {
                     QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-}
-
-bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        if (!Application) throw;
-        Application->HandleException(std::current_exception());
-        return true;
-    }
 }
 
 }  // namespace marupo

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QApplication>
-
 #include "platform/application.h"
 
 namespace marupo {
@@ -10,16 +8,8 @@ namespace marupo {
 // button, modal for the whole application. Before it shows, the mouse capture and any open
 // popup menu are released.
 class QtErrorBox : public ErrorBox {
-public:
+  public:
     void Show(const std::string& text, const std::string& caption) override;
-};
-
-// The Qt application, which hands a failure that leaves any event handler to Application's
-// report instead of ending the program.
-class GuardedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override;
 };
 
 }  // namespace marupo

@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(marupo::ProfileValue(written, "Marupo", "GC") == value);
     Check(marupo::ProfileValue(written, "Marupo", "Name") ==
           marupo::ProfileValue(contents, "Marupo", "Name"));
-    Check(marupo::ProfileValue(written, "Other", "GC") == marupo::ProfileValue(contents, "Other", "GC"));
+    Check(marupo::ProfileValue(written, "Other", "GC") ==
+          marupo::ProfileValue(contents, "Other", "GC"));
     return 0;
 }

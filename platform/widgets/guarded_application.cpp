@@ -1,0 +1,17 @@
+#include "platform/widgets/guarded_application.h"
+
+#include "platform/application.h"
+
+namespace marupo {
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (!Application) throw;
+        Application->HandleException(std::current_exception());
+        return true;
+    }
+}
+
+}  // namespace marupo
