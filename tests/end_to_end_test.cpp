@@ -115,8 +115,8 @@ class EndToEnd : public testing::Test {
     }
 
     // Starts the copy of the program in the scratch folder on the test's display, in the
-    // C locale, and returns its window once it is on screen.
-    QByteArray StartProgram() {
+    // C locale, and returns its first window with that title once it is on screen.
+    QByteArray StartProgram(const QString& firstWindowTitle = "Marupo") {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", m_server->Display());
         environment.insert("LC_ALL", "C.UTF-8");
@@ -127,7 +127,13 @@ class EndToEnd : public testing::Test {
         m_program.setWorkingDirectory(QString::fromStdString(m_folder.Path()));
         m_program.start(QString::fromStdString(m_folder.Path("marupo")), {});
         if (!m_program.waitForStarted(5000)) return {};
-        return RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Marupo$"},
+        return WaitForWindow(firstWindowTitle);
+    }
+
+    // The first window on screen with exactly this title.
+    QByteArray WaitForWindow(const QString& title) {
+        return RunTool("xdotool",
+                       {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
                        m_server->Display())
             .out.split('\n')
             .value(0)
@@ -188,6 +194,24 @@ TEST_F(EndToEnd, FirstRunWritesTheSettingsBesideTheProgram) {
               "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName="
               "\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\n"
               "FontSize=10\r\n");
+    CloseAndExpectExitZero(window);
+}
+
+// A settings file that cannot be written: the error box of the program itself, titled
+// with the application's title, comes before the window, which opens when it is closed.
+TEST_F(EndToEnd, RefusedFirstRunWriteIsReportedBeforeTheWindowOpens) {
+    std::filesystem::create_directory(m_folder.Path("marupo.ini"));
+    const QByteArray box = StartProgram("マルポ");
+    ASSERT_FALSE(box.isEmpty()) << "no error box";
+    EXPECT_TRUE(
+        RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Marupo$"}, m_server->Display())
+            .out.trimmed()
+            .isEmpty())
+        << "the window opened before the report was closed";
+    RunTool("xdotool", {"windowfocus", box}, m_server->Display());
+    RunTool("xdotool", {"key", "Return"}, m_server->Display());
+    const QByteArray window = WaitForWindow("Marupo");
+    ASSERT_FALSE(window.isEmpty()) << "the window did not open after the report";
     CloseAndExpectExitZero(window);
 }
 
