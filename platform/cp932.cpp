@@ -119,11 +119,10 @@ bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-std::optional<char32_t> FirstUnmappable(std::string_view utf8) {
+std::optional<AnsiString> TryToAnsi(std::string_view utf8) {
     std::string bytes;
-    const auto result = ToCp932().Convert(utf8, bytes);
-    if (result.stop == Converter::Stop::Done) return std::nullopt;
-    return DecodeUtf8At(utf8.substr(result.consumed));
+    if (ToCp932().Convert(utf8, bytes).stop != Converter::Stop::Done) return std::nullopt;
+    return AnsiString(std::move(bytes));
 }
 
 AnsiString ToAnsi(std::string_view utf8) {

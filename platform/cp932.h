@@ -27,8 +27,8 @@ bool IsLeadByte(unsigned char byte);
 // has none (never a silent "?"). Malformed UTF-8 is reported as U+FFFD.
 AnsiString ToAnsi(std::string_view utf8);
 
-// The first character of UTF-8 text that code page 932 cannot hold, if any.
-std::optional<char32_t> FirstUnmappable(std::string_view utf8);
+// The CP932 bytes of UTF-8 text, or no value where a character has none.
+std::optional<AnsiString> TryToAnsi(std::string_view utf8);
 
 // UTF-8 text of CP932 bytes. A byte sequence that is no CP932 character becomes U+FFFD.
 std::string FromAnsi(const AnsiString& text);

@@ -44,8 +44,7 @@ AnsiString DateSeparatorFrom(const std::optional<std::string>& settingUtf8) {
     if (!settingUtf8) return slash;
     if (settingUtf8->empty()) return AnsiString();
     if (CodePointCount(*settingUtf8) != 1) return slash;
-    if (FirstUnmappable(*settingUtf8)) return slash;
-    return ToAnsi(*settingUtf8);
+    return TryToAnsi(*settingUtf8).value_or(slash);
 }
 
 AnsiString FormatStampDate(TDateTime value, const AnsiString& separator) {
@@ -73,12 +72,17 @@ std::optional<std::string> SeparatorOfShortDateFormat(std::string_view format) {
     return separator;
 }
 
-std::optional<std::string> LocaleDateSeparatorSetting() {
+std::optional<std::string> LocaleShortDateFormat() {
     const QLocale locale = QLocale::system();
-    // The C and POSIX locales are no regional choice of the user's: they set no separator.
+    // The C and POSIX locales are no regional choice of the user's: they set no format.
     if (locale.language() == QLocale::C) return std::nullopt;
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    return SeparatorOfShortDateFormat(format.toStdString());
+    return locale.dateFormat(QLocale::ShortFormat).toStdString();
+}
+
+std::optional<std::string> LocaleDateSeparatorSetting() {
+    const std::optional<std::string> format = LocaleShortDateFormat();
+    if (!format) return std::nullopt;
+    return SeparatorOfShortDateFormat(*format);
 }
 
 }  // namespace marupo

@@ -30,6 +30,10 @@ AnsiString FormatStampDate(TDateTime value, const AnsiString& separator);
 // fewer than two fields.
 std::optional<std::string> SeparatorOfShortDateFormat(std::string_view format);
 
+// The user's short date format in Qt's pattern letters ("yyyy/MM/dd"), read from the locale
+// now; no value where the user chose none (the C and POSIX locales).
+std::optional<std::string> LocaleShortDateFormat();
+
 // The user's regional setting for the date separator, read from the locale's short date
 // format now; no value where the locale gives none.
 std::optional<std::string> LocaleDateSeparatorSetting();

@@ -19,7 +19,7 @@ TEST_P(Cp932Mapping, ConvertsBothWays) {
     const Mapping& m = GetParam();
     EXPECT_EQ(ToAnsi(m.utf8).Bytes(), m.bytes);
     EXPECT_EQ(FromAnsi(AnsiString(m.bytes)), m.utf8);
-    EXPECT_FALSE(FirstUnmappable(m.utf8).has_value());
+    EXPECT_EQ(TryToAnsi(m.utf8), AnsiString(m.bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,7 +39,7 @@ TEST(Cp932, ReportsTheFirstCharacterItCannotHold) {
     for (const Case& c :
          {Case{"見本😀花子", U'😀'}, Case{"한글", U'한'}, Case{"ok\xFF", U'\uFFFD'}}) {
         SCOPED_TRACE(c.utf8);
-        EXPECT_EQ(FirstUnmappable(c.utf8), c.unmappable);
+        EXPECT_FALSE(TryToAnsi(c.utf8).has_value());
         try {
             ToAnsi(c.utf8);
             ADD_FAILURE() << "no exception";

@@ -127,14 +127,14 @@ class EndToEnd : public testing::Test {
         m_program.setWorkingDirectory(QString::fromStdString(m_folder.Path()));
         m_program.start(QString::fromStdString(m_folder.Path("marupo")), {});
         if (!m_program.waitForStarted(5000)) return {};
-        return WaitForWindow(firstWindowTitle);
+        return FindWindow(firstWindowTitle);
     }
 
-    // The first window on screen with exactly this title.
-    QByteArray WaitForWindow(const QString& title) {
-        return RunTool("xdotool",
-                       {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
-                       m_server->Display())
+    // The first window on screen with exactly this title; with wait, once there is one.
+    QByteArray FindWindow(const QString& title, bool wait = true) {
+        QStringList arguments{"search", "--onlyvisible", "--name", "^" + title + "$"};
+        if (wait) arguments.insert(1, "--sync");
+        return RunTool("xdotool", arguments, m_server->Display())
             .out.split('\n')
             .value(0)
             .trimmed();
@@ -203,14 +203,17 @@ TEST_F(EndToEnd, RefusedFirstRunWriteIsReportedBeforeTheWindowOpens) {
     std::filesystem::create_directory(m_folder.Path("marupo.ini"));
     const QByteArray box = StartProgram("マルポ");
     ASSERT_FALSE(box.isEmpty()) << "no error box";
-    EXPECT_TRUE(
-        RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Marupo$"}, m_server->Display())
-            .out.trimmed()
-            .isEmpty())
+    EXPECT_TRUE(FindWindow("Marupo", /*wait=*/false).isEmpty())
         << "the window opened before the report was closed";
-    RunTool("xdotool", {"windowfocus", box}, m_server->Display());
-    RunTool("xdotool", {"key", "Return"}, m_server->Display());
-    const QByteArray window = WaitForWindow("Marupo");
+    // The box may not have taken the focus yet when the first key arrives: press OK again
+    // until the window is there.
+    QByteArray window;
+    for (int i = 0; i < 50 && window.isEmpty(); ++i) {
+        RunTool("xdotool", {"windowfocus", box}, m_server->Display());
+        RunTool("xdotool", {"key", "Return"}, m_server->Display());
+        QThread::msleep(100);
+        window = FindWindow("Marupo", /*wait=*/false);
+    }
     ASSERT_FALSE(window.isEmpty()) << "the window did not open after the report";
     CloseAndExpectExitZero(window);
 }

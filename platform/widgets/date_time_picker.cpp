@@ -12,11 +12,9 @@ const QDate kEpoch(1899, 12, 30);
 
 TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
-    // The C locale's short format spells the month out, wider than the field; the program's
-    // own year/month/day stands in where no regional choice was made.
-    const QLocale locale = QLocale::system();
-    setDisplayFormat(locale.language() == QLocale::C ? QStringLiteral("yyyy/MM/dd")
-                                                     : locale.dateFormat(QLocale::ShortFormat));
+    // Where the user chose no regional format, the program's own year/month/day stands in
+    // (Qt's C format spells the month out, wider than the field).
+    setDisplayFormat(QString::fromStdString(LocaleShortDateFormat().value_or("yyyy/MM/dd")));
     setKeyboardTracking(true);
     // A narrow frame and drop-down button leave room for the whole date in the field.
     setStyleSheet(

@@ -14,9 +14,9 @@ constexpr int kDesignDensity = 96;
 
 // Bytes of a character in CP932, or no value where it has none.
 std::optional<int> CharacterBytes(char32_t character) {
-    const std::string utf8 = QString::fromUcs4(&character, 1).toStdString();
-    if (FirstUnmappable(utf8)) return std::nullopt;
-    return static_cast<int>(ToAnsi(utf8).Length());
+    const auto bytes = TryToAnsi(QString::fromUcs4(&character, 1).toStdString());
+    if (!bytes) return std::nullopt;
+    return static_cast<int>(bytes->Length());
 }
 
 int TextBytes(const QString& text) {
