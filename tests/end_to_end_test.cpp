@@ -41,14 +41,15 @@ bool Installed(const char* program) {
     return QProcess::execute("sh", {"-c", QString("command -v %1 >/dev/null").arg(program)}) == 0;
 }
 
-// An X server of the test's own, on the first free display from :90 on.
+// An X server of the test's own, on the first free display from :90 on. It must not reset
+// when its last client leaves: a program started during a reset never gets its window.
 class XServer {
   public:
     XServer() {
         for (int number = 90; number < 200 && m_display.isEmpty(); ++number) {
             if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
             m_process.start("Xvfb", {QString(":%1").arg(number), "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp"});
+                                     "-nolisten", "tcp", "-noreset"});
             if (!m_process.waitForStarted(5000)) return;
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             for (int i = 0; i < 100 && !m_process.waitForFinished(50); ++i) {
@@ -74,7 +75,10 @@ class XServer {
     QString m_display;
 };
 
-// Asks a window to close, as a window manager's close button does.
+// Asks a window to close, as a window manager's close button does. The request is checked,
+// a round trip, before the connection closes: the X server drops requests still unread
+// from a client that hangs up, and under load a close sent just before the hang-up never
+// reaches the window (11 of 100 were lost that way to a bare xcb client as well).
 void CloseWindow(const QString& display, xcb_window_t window) {
     xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
     const auto atom = [&](const char* name) {
@@ -92,9 +96,9 @@ void CloseWindow(const QString& display, xcb_window_t window) {
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    free(xcb_request_check(connection, sent));
     xcb_disconnect(connection);
 }
 
@@ -130,14 +134,21 @@ class EndToEnd : public testing::Test {
         return FindWindow(firstWindowTitle);
     }
 
-    // The first window on screen with exactly this title; with wait, once there is one.
+    // The first window on screen with exactly this title; with wait, as soon as there is one
+    // (looked for every 10 ms for up to 20 s, where xdotool's own --sync looks every 0.5 s).
     QByteArray FindWindow(const QString& title, bool wait = true) {
-        QStringList arguments{"search", "--onlyvisible", "--name", "^" + title + "$"};
-        if (wait) arguments.insert(1, "--sync");
-        return RunTool("xdotool", arguments, m_server->Display())
-            .out.split('\n')
-            .value(0)
-            .trimmed();
+        const QStringList arguments{"search", "--onlyvisible", "--name", "^" + title + "$"};
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const QByteArray window = RunTool("xdotool", arguments, m_server->Display())
+                                          .out.split('\n')
+                                          .value(0)
+                                          .trimmed();
+            if (!window.isEmpty() || !wait || clock.elapsed() > 20000) return window;
+            if (m_program.state() == QProcess::NotRunning) return {};
+            QThread::msleep(10);
+        }
     }
 
     // Closes the window and expects the program to end at once with status 0.
@@ -195,6 +206,17 @@ TEST_F(EndToEnd, FirstRunWritesTheSettingsBesideTheProgram) {
               "\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\n"
               "FontSize=10\r\n");
     CloseAndExpectExitZero(window);
+}
+
+// A session manager or a quick user closes the window the moment it appears: each close
+// ends the program with status 0.
+TEST_F(EndToEnd, CloseTheMomentTheWindowAppearsEndsTheProgram) {
+    for (int start = 1; start <= 30; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const QByteArray window = StartProgram();
+        ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
+        CloseAndExpectExitZero(window);
+    }
 }
 
 // A settings file that cannot be written: the error box of the program itself, titled
