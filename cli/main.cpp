@@ -31,6 +31,7 @@ marupo::TDateTime ParseDate(const std::string& text) {
         text[4] != '-' || text[7] != '-') {
         throw BadInput{"--date: \"" + text + "\" is not a date of the form YYYY-MM-DD"};
     }
+    if (y < 1 || y > 9999) throw BadInput{"--date: the year of " + text + " is not from 1 to 9999"};
     const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{m},
                                           std::chrono::day{d}};
     if (!ymd.ok()) throw BadInput{"--date: " + text + " is no day of the calendar"};

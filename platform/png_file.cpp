@@ -1,20 +1,23 @@
 #include "platform/png_file.h"
 
-#include <QSaveFile>
+#include <QBuffer>
 
 #include "platform/exception.h"
+#include "platform/file_replace.h"
 #include "platform/qt_image.h"
 
 namespace marupo {
 
 void SavePngFile(const TBitmap& bitmap, const std::string& path) {
-    QSaveFile file(QString::fromStdString(path));
-    const auto fail = [&](const QString& why) {
-        throw Exception("cannot write " + path + ": " + why.toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-    if (!ImageOf(bitmap).save(&file, "PNG")) fail(file.errorString());
-    if (!file.commit()) fail(file.errorString());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!ImageOf(bitmap).save(&buffer, "PNG"))
+        throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
+    if (const std::error_code error =
+            ReplaceFileContents(path, std::string_view(png.constData(), png.size()))) {
+        throw Exception("cannot write " + path + ": " + error.message());
+    }
 }
 
 }  // namespace marupo

@@ -6,8 +6,8 @@
 
 namespace marupo {
 
-// Writes the bitmap as a PNG file. The file appears whole or not at all: it is written
-// beside the target and renamed over it. Throws Exception naming the path on failure.
+// Writes the bitmap as a PNG file, whole or not at all (file_replace.h). Throws Exception
+// naming the path and the reason on failure.
 void SavePngFile(const TBitmap& bitmap, const std::string& path);
 
 }  // namespace marupo

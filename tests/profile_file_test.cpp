@@ -117,5 +117,29 @@ TEST_F(ProfileFile, WriteFailingMidwayLeavesTheOldFile) {
               1);
 }
 
+// Saves killed at any moment: the file is always whole, and once the next save is done
+// nothing but the file is left in the folder.
+TEST_F(ProfileFile, KilledWritesLeaveNothingThatLasts) {
+    WriteBytes(Ini(), "[Marupo]\r\nGC=old\r\n");
+    for (int round = 0; round < 100; ++round) {
+        const pid_t writer = fork();
+        if (writer == 0) {
+            for (int i = 0;; ++i) {
+                WriteProfileString(Ini(), kSection, kKey, AnsiString(std::to_string(i)));
+            }
+        }
+        usleep(static_cast<useconds_t>(200 + round * 37 % 3000));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        ASSERT_EQ(ReadBytes(Ini()).rfind("[Marupo]\r\nGC=", 0), 0u) << "the file is not whole";
+        ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, AnsiString("next")));
+        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "a temporary outlasted the next write, round " << round;
+    }
+    EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=next\r\n");
+}
+
 }  // namespace
 }  // namespace marupo

@@ -1,0 +1,126 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace marupo {
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+std::error_code WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+std::string FolderOf(const std::string& path);
+
+// The file that a write changes: where path is a symbolic link, the file it points to,
+// which need not exist yet; else the path itself.
+std::string WriteTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0) return path;
+        const std::string next(target, static_cast<std::size_t>(length));
+        path = !next.empty() && next.front() == '/' ? next : FolderOf(path) + "/" + next;
+    }
+    return path;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::error_code WriteInPlace(const std::string& target, std::string_view contents) {
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return LastError();
+    std::error_code error = WriteAll(fd, contents);
+    if (close(fd) != 0 && !error) error = LastError();
+    return error;
+}
+
+// The new contents in a file with no name in the target's folder, or, where the file
+// system has no such files, in the fixed-name temporary, opened afresh.
+int OpenUnnamed(const std::string& folder, const std::string& temporary, bool& named) {
+    named = false;
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    named = true;
+    unlink(temporary.c_str());
+    return open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+// Gives the written file the fixed temporary name: until this point a kill leaves nothing.
+std::error_code NameUnnamed(int fd, const std::string& temporary) {
+    unlink(temporary.c_str());
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return LastError();
+    return {};
+}
+
+}  // namespace
+
+std::error_code ReplaceFileContents(const std::string& path, std::string_view contents) {
+    const std::string target = WriteTarget(path);
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)))
+        return WriteInPlace(target, contents);
+    if (exists && !S_ISREG(old.st_mode))
+        return std::make_error_code(S_ISDIR(old.st_mode) ? std::errc::is_a_directory
+                                                         : std::errc::invalid_argument);
+
+    const std::string temporary = target + ".tmp";
+    bool named = false;
+    const int fd = OpenUnnamed(FolderOf(target), temporary, named);
+    if (fd < 0) return LastError();
+
+    std::error_code error = WriteAll(fd, contents);
+    if (!error && fchmod(fd, exists ? old.st_mode & 07777 : NewFileMode()) != 0)
+        error = LastError();
+    if (!error && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
+        error = LastError();
+    if (!error && fsync(fd) != 0) error = LastError();
+    if (!error && !named) {
+        error = NameUnnamed(fd, temporary);
+        named = !error;
+    }
+    if (close(fd) != 0 && !error) error = LastError();
+    if (!error && rename(temporary.c_str(), target.c_str()) != 0) error = LastError();
+    if (error) {
+        if (named) unlink(temporary.c_str());
+        return error;
+    }
+    // Make the rename itself last; the data is safe on disk already.
+    const int dir = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return {};
+}
+
+}  // namespace marupo
