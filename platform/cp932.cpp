@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -58,6 +59,30 @@ Converter& ToCp932() {
 Converter& FromCp932() {
     thread_local Converter converter("UTF-8", "CP932");
     return converter;
+}
+
+Converter& Utf8ToUtf16() {
+    thread_local Converter converter("UTF-16LE", "UTF-8");
+    return converter;
+}
+
+Converter& Utf16ToUtf8() {
+    thread_local Converter converter("UTF-8", "UTF-16LE");
+    return converter;
+}
+
+std::optional<std::string> ConvertWhole(Converter& converter, std::string_view input) {
+    std::string output;
+    if (converter.Convert(input, output).stop != Converter::Stop::Done) return std::nullopt;
+    return output;
+}
+
+// Bytes of the UTF-8 sequence that starts with this byte; 1 for a stray byte.
+std::size_t Utf8Length(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
 }
 
 constexpr char32_t kReplacement = U'\uFFFD';
@@ -132,6 +157,27 @@ AnsiString ToAnsi(std::string_view utf8) {
         throw UnmappableCharacter(DecodeUtf8At(utf8.substr(result.consumed)));
     }
     return AnsiString(std::move(bytes));
+}
+
+AnsiString ToAnsiReplacing(std::string_view utf8) {
+    std::string bytes;
+    while (!utf8.empty()) {
+        const auto result = ToCp932().Convert(utf8, bytes);
+        if (result.stop == Converter::Stop::Done) break;
+        bytes += '?';
+        utf8.remove_prefix(result.consumed);
+        utf8.remove_prefix(
+            std::min(utf8.size(), Utf8Length(static_cast<unsigned char>(utf8.front()))));
+    }
+    return AnsiString(std::move(bytes));
+}
+
+std::optional<std::string> Utf8ToUtf16le(std::string_view utf8) {
+    return ConvertWhole(Utf8ToUtf16(), utf8);
+}
+
+std::optional<std::string> Utf16leToUtf8(std::string_view utf16le) {
+    return ConvertWhole(Utf16ToUtf8(), utf16le);
 }
 
 std::string FromAnsi(const AnsiString& text) {

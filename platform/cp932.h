@@ -30,6 +30,14 @@ AnsiString ToAnsi(std::string_view utf8);
 // The CP932 bytes of UTF-8 text, or no value where a character has none.
 std::optional<AnsiString> TryToAnsi(std::string_view utf8);
 
+// The CP932 bytes of UTF-8 text with "?" for each character that has none, as the system
+// hands Unicode text to a program of the ANSI code page.
+AnsiString ToAnsiReplacing(std::string_view utf8);
+
+// UTF-16LE bytes of UTF-8 text and back; no value for text that is not valid.
+std::optional<std::string> Utf8ToUtf16le(std::string_view utf8);
+std::optional<std::string> Utf16leToUtf8(std::string_view utf16le);
+
 // UTF-8 text of CP932 bytes. A byte sequence that is no CP932 character becomes U+FFFD.
 std::string FromAnsi(const AnsiString& text);
 

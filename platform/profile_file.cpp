@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string_view>
@@ -39,14 +40,62 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     return contents;
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+
+// How the file's text is stored: bytes of the ANSI code page, or, after a byte-order
+// mark, UTF-8 or UTF-16LE, which the system's profile functions read as Unicode and
+// convert for a caller of the ANSI code page.
+enum class ProfileEncoding { Ansi, Utf8, Utf16 };
+
+struct ProfileContents {
+    ProfileEncoding encoding;
+    std::string text;  // CP932 for Ansi, else UTF-8 without the mark
+};
+
+std::optional<ProfileContents> DecodeProfile(std::string_view raw) {
+    if (raw.starts_with(kUtf8Mark))
+        return ProfileContents{ProfileEncoding::Utf8, std::string(raw.substr(kUtf8Mark.size()))};
+    if (raw.starts_with(kUtf16Mark)) {
+        std::optional<std::string> text = Utf16leToUtf8(raw.substr(kUtf16Mark.size()));
+        if (!text) return std::nullopt;
+        return ProfileContents{ProfileEncoding::Utf16, std::move(*text)};
+    }
+    return ProfileContents{ProfileEncoding::Ansi, std::string(raw)};
+}
+
+std::optional<std::string> EncodeProfile(const ProfileContents& contents) {
+    switch (contents.encoding) {
+        case ProfileEncoding::Ansi:
+            return contents.text;
+        case ProfileEncoding::Utf8:
+            return std::string(kUtf8Mark) + contents.text;
+        case ProfileEncoding::Utf16:
+            if (const auto utf16 = Utf8ToUtf16le(contents.text))
+                return std::string(kUtf16Mark) + *utf16;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 AnsiString ReadProfileString(const std::string& path, const AnsiString& section,
                              const AnsiString& key) {
-    const std::optional<std::string> contents = ReadWhole(path);
+    const std::optional<std::string> raw = ReadWhole(path);
+    if (!raw) return AnsiString();
+    const std::optional<ProfileContents> contents = DecodeProfile(*raw);
     if (!contents) return AnsiString();
-    const AnsiString value(ProfileValue(*contents, section.Bytes(), key.Bytes()));
-    return CutToBytes(value, kValueBuffer - 1);
+    std::string value;
+    if (contents->encoding == ProfileEncoding::Ansi) {
+        value = ProfileValue(contents->text, section.Bytes(), key.Bytes());
+    } else {
+        value = ToAnsiReplacing(ProfileValue(contents->text, FromAnsi(section), FromAnsi(key),
+                                             ProfileCharset::Utf8))
+                    .Bytes();
+    }
+    // A caller of the system's profile functions gets a C string: it ends at the first NUL.
+    value.resize(std::min(value.find('\0'), value.size()));
+    return CutToBytes(AnsiString(std::move(value)), kValueBuffer - 1);
 }
 
 bool WriteProfileString(const std::string& path, const AnsiString& section, const AnsiString& key,
@@ -55,10 +104,19 @@ bool WriteProfileString(const std::string& path, const AnsiString& section, cons
     // A file the user may not write stays as it is, although its folder would let a new
     // file be renamed over it.
     if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return false;
-    const std::optional<std::string> contents = ReadWhole(path);
-    if (!contents) return false;
-    return !ReplaceFileContents(
-        path, WithProfileValue(*contents, section.Bytes(), key.Bytes(), value.Bytes()));
+    const std::optional<std::string> raw = ReadWhole(path);
+    if (!raw) return false;
+    std::optional<ProfileContents> contents = DecodeProfile(*raw);
+    if (!contents) return false;  // not what its mark says: changing it could lose lines
+    if (contents->encoding == ProfileEncoding::Ansi) {
+        contents->text =
+            WithProfileValue(contents->text, section.Bytes(), key.Bytes(), value.Bytes());
+    } else {
+        contents->text = WithProfileValue(contents->text, FromAnsi(section), FromAnsi(key),
+                                          FromAnsi(value), ProfileCharset::Utf8);
+    }
+    const std::optional<std::string> encoded = EncodeProfile(*contents);
+    return encoded && !ReplaceFileContents(path, *encoded);
 }
 
 }  // namespace marupo

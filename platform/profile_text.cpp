@@ -20,10 +20,14 @@ char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 
 // Equal but for ASCII letter case; the second byte of a double-byte character is compared
 // as it is, since it may have the value of a letter.
-bool SameName(std::string_view a, std::string_view b) {
+bool StartsDoubleByte(char c, ProfileCharset charset) {
+    return charset == ProfileCharset::Cp932 && IsLeadByte(static_cast<unsigned char>(c));
+}
+
+bool SameName(std::string_view a, std::string_view b, ProfileCharset charset) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+        if (StartsDoubleByte(a[i], charset) && i + 1 < a.size()) {
             if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
             ++i;
         } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
@@ -55,12 +59,12 @@ std::vector<Line> SplitLines(std::string_view contents) {
 }
 
 // The name of a section header line, or no value for any other line.
-std::optional<std::string_view> SectionName(std::string_view text) {
+std::optional<std::string_view> SectionName(std::string_view text, ProfileCharset charset) {
     text = Trim(text);
     if (text.empty() || text.front() != '[') return std::nullopt;
     std::optional<std::size_t> close;
     for (std::size_t i = 1; i < text.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(text[i]))) {
+        if (StartsDoubleByte(text[i], charset)) {
             ++i;
         } else if (text[i] == ']') {
             close = i;
@@ -106,29 +110,29 @@ struct Place {
 };
 
 Place Find(std::string_view contents, const std::vector<Line>& lines, std::string_view section,
-           std::string_view key) {
+           std::string_view key, ProfileCharset charset) {
     Place place;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view text =
             contents.substr(lines[i].begin, lines[i].end - lines[i].begin);
-        if (const auto name = SectionName(text)) {
+        if (const auto name = SectionName(text, charset)) {
             if (place.section) break;  // the first section of that name counts
-            if (SameName(*name, section)) place.section = place.lastLine = i;
+            if (SameName(*name, section, charset)) place.section = place.lastLine = i;
             continue;
         }
         if (!place.section || Trim(text).empty()) continue;
         place.lastLine = i;
-        if (!place.key && SameName(SplitKeyLine(text).name, key)) place.key = i;
+        if (!place.key && SameName(SplitKeyLine(text).name, key, charset)) place.key = i;
     }
     return place;
 }
 
 }  // namespace
 
-std::string ProfileValue(std::string_view contents, std::string_view section,
-                         std::string_view key) {
+std::string ProfileValue(std::string_view contents, std::string_view section, std::string_view key,
+                         ProfileCharset charset) {
     const std::vector<Line> lines = SplitLines(contents);
-    const Place place = Find(contents, lines, section, key);
+    const Place place = Find(contents, lines, section, key, charset);
     if (!place.key) return {};
     const Line& line = lines[*place.key];
     return std::string(
@@ -136,9 +140,9 @@ std::string ProfileValue(std::string_view contents, std::string_view section,
 }
 
 std::string WithProfileValue(std::string_view contents, std::string_view section,
-                             std::string_view key, std::string_view value) {
+                             std::string_view key, std::string_view value, ProfileCharset charset) {
     const std::vector<Line> lines = SplitLines(contents);
-    const Place place = Find(contents, lines, section, key);
+    const Place place = Find(contents, lines, section, key, charset);
     std::string result(contents);
     const std::string stored = Quoted(value);
 

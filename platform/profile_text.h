@@ -15,9 +15,13 @@ namespace marupo {
 //   counts; blanks around names, the "=" and values are not part of them;
 // - one pair of matching double or single quotes around a value is removed on reading;
 // - there is no comment syntax: ";GC=x" is a key named ";GC".
+// The same rules serve a file in UTF-8 (one with a byte-order mark), whose bytes beyond
+// ASCII are never taken for a double-byte character.
+enum class ProfileCharset { Cp932, Utf8 };
 
 // The value of a key, or an empty string where the section or the key is missing.
-std::string ProfileValue(std::string_view contents, std::string_view section, std::string_view key);
+std::string ProfileValue(std::string_view contents, std::string_view section, std::string_view key,
+                         ProfileCharset charset = ProfileCharset::Cp932);
 
 // The contents with one key set. The key's line is replaced in place, or the key is added
 // after the last line of its section, or the section is added at the end; every other byte
@@ -25,7 +29,8 @@ std::string ProfileValue(std::string_view contents, std::string_view section, st
 // is (quoted where blanks or quotes at its ends would otherwise be lost); it must hold no
 // CR, LF or NUL (ValueFitsOnALine).
 std::string WithProfileValue(std::string_view contents, std::string_view section,
-                             std::string_view key, std::string_view value);
+                             std::string_view key, std::string_view value,
+                             ProfileCharset charset = ProfileCharset::Cp932);
 
 // False for a value that would end its line early or be cut at a NUL.
 bool ValueFitsOnALine(std::string_view value);

@@ -8,6 +8,8 @@
 namespace marupo {
 namespace {
 
+using namespace std::string_literals;
+
 const AnsiString kSection("Marupo");
 const AnsiString kKey("GC");
 
@@ -139,6 +141,48 @@ TEST_F(ProfileFile, KilledWritesLeaveNothingThatLasts) {
             << "a temporary outlasted the next write, round " << round;
     }
     EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=next\r\n");
+}
+
+// Files with a byte-order mark, as Notepad writes them: read as Unicode, values handed over
+// in CP932, written back in the file's own encoding with its mark, every other line kept.
+TEST_F(ProfileFile, FilesWithAByteOrderMarkKeepTheirEncoding) {
+    const auto utf16 = [](const std::string& utf8) { return "\xFF\xFE" + *Utf8ToUtf16le(utf8); };
+    const auto utf8 = [](const std::string& text) { return "\xEF\xBB\xBF" + text; };
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> encode;
+    };
+    const Case cases[] = {{"UTF-8", utf8}, {"UTF-16LE", utf16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Ini(), c.encode("[Other]\r\nNote=寿司🍣\r\n[Marupo]\r\nGC=○○支部\r\n"
+                                   "Name=髙橋🍣\r\n"));
+        EXPECT_EQ(ReadProfileString(Ini(), kSection, kKey), ToAnsi("○○支部"));
+        EXPECT_EQ(ReadProfileString(Ini(), kSection, AnsiString("Name")).Bytes(),
+                  ToAnsi("髙橋").Bytes() + "?")
+            << "a character that CP932 cannot hold reads as \"?\"";
+
+        ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, ToAnsi("見本")));
+        ASSERT_TRUE(WriteProfileString(Ini(), kSection, AnsiString("FontSize"), AnsiString("8")));
+        EXPECT_EQ(ReadBytes(Ini()),
+                  c.encode("[Other]\r\nNote=寿司🍣\r\n[Marupo]\r\nGC=見本\r\nName=髙橋🍣\r\n"
+                           "FontSize=8\r\n"));
+    }
+}
+
+TEST_F(ProfileFile, BrokenUtf16IsLeftAloneAndItsWriteRefused) {
+    const std::string broken = "\xFF\xFE[\x00M\x00]\x00\x00\xD8";  // a lone surrogate
+    WriteBytes(Ini(), broken);
+    EXPECT_TRUE(ReadProfileString(Ini(), kSection, kKey).IsEmpty());
+    EXPECT_FALSE(WriteProfileString(Ini(), kSection, kKey, AnsiString("x")));
+    EXPECT_EQ(ReadBytes(Ini()), broken);
+}
+
+// A value handed to a C string ends at its first NUL; what comes after it is not read.
+TEST_F(ProfileFile, ValueEndsAtItsFirstNul) {
+    WriteBytes(Ini(), "[Marupo]\r\nGC=A\0B\r\nName=\0\r\n"s);
+    EXPECT_EQ(ReadProfileString(Ini(), kSection, kKey).Bytes(), "A");
+    EXPECT_EQ(ReadProfileString(Ini(), kSection, AnsiString("Name")).Bytes(), "");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 namespace marupo {
 namespace {
 
+using namespace std::string_literals;
+
 // Edit fields as the window's design gives them, recording what the settings do to them.
 class RecordingFields : public StampFields {
   public:
@@ -110,6 +112,10 @@ TEST_F(Settings, StoredValuesLoad) {
         {"blanks before", "[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=\"  16\"\r\n", "a", 16, 16},
         {"plus sign", "[Marupo]\r\nGC=a\r\nName=n\r\nFontSize=+16\r\n", "a", 16, 16},
         {"GC missing", "[Marupo]\r\nName=n\r\nFontSize=10\r\n", "", 10, 10},
+        {"NUL in values", "[Marupo]\r\nGC=a\0b\r\nName=n\r\nFontSize=1\0 6\r\n"s, "a", 1,
+         std::nullopt},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF[Marupo]\r\nGC=支\r\nName=n\r\nFontSize=16\r\n",
+         "\x8E\x78", 16, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +151,15 @@ TEST_F(Settings, FontSizeThatIsNoIntegerFailsAfterTheTexts) {
     WriteBytes(Ini(), "[Marupo]\r\nName=n\r\n");  // missing altogether
     RecordingFields fields;
     EXPECT_THROW(LoadSettings(fields, Ini()), EConvertError);
+}
+
+// A value read up to its NUL is saved again like any other.
+TEST_F(Settings, SaveAfterLoadingAValueWithANulWorks) {
+    WriteBytes(Ini(), "[Marupo]\r\nGC=A\0B\r\nName=C\r\nFontSize=10\r\n"s);
+    RecordingFields fields;
+    LoadSettings(fields, Ini());
+    EXPECT_NO_THROW(SaveSettings(fields, Ini()));
+    EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=A\r\nName=C\r\nFontSize=10\r\n");
 }
 
 TEST_F(Settings, SaveWritesTheThreeKeysInOrder) {
