@@ -18,42 +18,71 @@ struct LimitCase {
     const char* name;
     int maxLength;
     const char* before;
-    const char* inserted;  // typed, pasted or committed at the end
+    const char* inserted;  // pasted, or committed by an input method, at the cursor
     const char* after;
+    int cursor = -1;  // characters before the cursor; -1 for the end of the text
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class EditLimit : public testing::TestWithParam<LimitCase> {};
 
-// Every way of inserting text goes through the same check; insert() stands for a paste.
+// A paste (insert) and an input method's commit go through the same check, and both keep
+// the start of what was inserted where the field cannot take all of it.
 TEST_P(EditLimit, InsertionIsCutToWhatFits) {
     const LimitCase& c = GetParam();
-    TEdit edit(nullptr);
-    edit.SetMaxLength(c.maxLength);
-    edit.SetText(ToAnsi(c.before));
-    edit.end(false);
-    edit.insert(QString::fromUtf8(c.inserted));
-    EXPECT_EQ(Shown(edit), c.after);
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "committed by an input method" : "pasted");
+        TEdit edit(nullptr);
+        edit.SetMaxLength(c.maxLength);
+        edit.SetText(ToAnsi(c.before));
+        const int start = c.cursor < 0 ? static_cast<int>(edit.text().size()) : c.cursor;
+        edit.setCursorPosition(start);
+        if (committed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(c.inserted));
+            QApplication::sendEvent(&edit, &commit);
+        } else {
+            edit.insert(QString::fromUtf8(c.inserted));
+        }
+        EXPECT_EQ(Shown(edit), c.after);
+        const qsizetype kept = edit.text().size() - QString::fromUtf8(c.before).size();
+        EXPECT_EQ(edit.cursorPosition(), start + kept) << "the cursor stands after what was kept";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditLimit,
-    testing::Values(LimitCase{"FourFullWidthFit", 8, "", "○○支部", "○○支部"},
-                    LimitCase{"FifthFullWidthCut", 8, "", "○○支部東", "○○支部"},
-                    LimitCase{"HalfWidthKatakanaOneByteEach", 8, "", "ｱｲｳｴｵｶｷｸｹ", "ｱｲｳｴｵｶｷｸ"},
-                    LimitCase{"NeverHalfACharacter", 8, "", "abcdefgあ", "abcdefg"},
-                    LimitCase{"MixedFits", 8, "ab", "ｱあい", "abｱあい"},
-                    LimitCase{"LargeTakesOneFullWidth", 2, "", "支部", "支"},
-                    LimitCase{"LargeTakesTwoHalfWidth", 2, "", "ab", "ab"},
-                    LimitCase{"LargeHalfThenFull", 2, "", "aあ", "a"},
-                    LimitCase{"NoLimit", 0, "", "東京都千代田区霞が関一丁目",
-                              "東京都千代田区霞が関一丁目"},
-                    LimitCase{"NoCP932FormStops", 0, "", "abc😀def", "abc"},
-                    LimitCase{"HangulStops", 10, "", "a한b", "a"},
-                    LimitCase{"FirstLineOfAPaste", 0, "", "abc\r\ndef", "abc"},
-                    LimitCase{"OverLongTextTakesNothing", 2, "○○支部", "x", "○○支部"}),
+    testing::Values(
+        LimitCase{"FourFullWidthFit", 8, "", "○○支部", "○○支部"},
+        LimitCase{"FifthFullWidthCut", 8, "", "○○支部東", "○○支部"},
+        LimitCase{"HalfWidthKatakanaOneByteEach", 8, "", "ｱｲｳｴｵｶｷｸｹ", "ｱｲｳｴｵｶｷｸ"},
+        LimitCase{"NeverHalfACharacter", 8, "", "abcdefgあ", "abcdefg"},
+        LimitCase{"MixedFits", 8, "ab", "ｱあい", "abｱあい"},
+        LimitCase{"LargeTakesOneFullWidth", 2, "", "支部", "支"},
+        LimitCase{"LargeTakesTwoHalfWidth", 2, "", "ab", "ab"},
+        LimitCase{"LargeHalfThenFull", 2, "", "aあ", "a"},
+        LimitCase{"NoLimit", 0, "", "東京都千代田区霞が関一丁目", "東京都千代田区霞が関一丁目"},
+        LimitCase{"NoCP932FormLeftOut", 0, "", "abc😀def", "abcdef"},
+        LimitCase{"HangulLeftOut", 10, "", "a한b", "ab"},
+        LimitCase{"GoodAfterBadKept", 10, "", "🍣食べたい", "食べたい"},
+        LimitCase{"GoodAfterBadKeptToTheLimit", 6, "", "🍣食べたい", "食べた"},
+        LimitCase{"FirstLineOfAPaste", 0, "", "abc\r\ndef", "abc"},
+        LimitCase{"OverLongTextTakesNothing", 2, "○○支部", "x", "○○支部"},
+        LimitCase{"CutKeepsTheStartOfTheInsert", 10, "山田太郎", "田中", "山田田太郎", 1},
+        LimitCase{"InsertAtTheStart", 8, "田太郎", "田中", "田田太郎", 0}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Typing over a selection replaces it; the cut counts the bytes that stay.
+TEST(Edit, InsertOverASelectionIsCutByWhatStays) {
+    TEdit edit(nullptr);
+    edit.SetMaxLength(8);
+    edit.SetText(ToAnsi("山田太郎"));
+    edit.setSelection(1, 2);                   // 田太
+    edit.insert(QString::fromUtf8("田田中"));  // 山 and 郎 stay: room for four bytes
+    EXPECT_EQ(Shown(edit), "山田田郎");
+    EXPECT_EQ(edit.cursorPosition(), 3);
+}
 
 TEST(Edit, LongerTextStaysWholeAndCanBeShortened) {
     TEdit edit(nullptr);

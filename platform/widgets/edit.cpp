@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QValidator>
+#include <algorithm>
+#include <tuple>
 
 #include "platform/cp932.h"
 #include "platform/font.h"
@@ -27,8 +29,11 @@ int TextBytes(const QString& text) {
 
 }  // namespace
 
-// Cuts what an edit inserts to what the field can take. The edit is found by comparing the
-// new text with the one before it: what stands between their common start and end is new.
+// Cuts what an edit inserts to what the field can take. The edit replaced the selection
+// before it (or inserted at the cursor, an empty selection) with the inserted text, so
+// the insert is found from where it happened. Where the text changed otherwise (an undo,
+// a move within the field), what stands between the common start and end of the old and
+// new texts counts as inserted.
 class Cp932Validator : public QValidator {
   public:
     explicit Cp932Validator(TEdit* edit) : QValidator(edit), m_edit(edit) {}
@@ -36,6 +41,49 @@ class Cp932Validator : public QValidator {
     State validate(QString& input, int& pos) const override {
         if (m_edit->m_settingText) return Acceptable;
         const QString& before = m_edit->m_lastText;
+        auto [prefix, suffix] = InsertedAtTheSelection(input, before);
+        if (prefix < 0) std::tie(prefix, suffix) = InsertedByDifference(input, before);
+
+        const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+        if (inserted.isEmpty()) return Acceptable;
+        const int limit = m_edit->m_maxLength;
+        int budget = limit > 0 ? limit - TextBytes(input.left(prefix) + input.right(suffix))
+                               : std::numeric_limits<int>::max();
+
+        // Characters without CP932 form are left out; the rest are kept while they fit.
+        QString taken;
+        for (const char32_t character : inserted.toUcs4()) {
+            if (character == U'\r' || character == U'\n') break;
+            const std::optional<int> bytes = CharacterBytes(character);
+            if (!bytes) continue;
+            if (*bytes > budget) break;
+            budget -= *bytes;
+            taken += QString::fromUcs4(&character, 1);
+        }
+        if (taken == inserted) return Acceptable;
+        input = input.left(prefix) + taken + input.right(suffix);
+        pos = static_cast<int>(prefix + taken.size());
+        return Acceptable;
+    }
+
+  private:
+    using Span = std::pair<qsizetype, qsizetype>;  // lengths of the kept start and end
+
+    // The insert at the selection before the edit, or {-1, -1} where input is no such edit.
+    Span InsertedAtTheSelection(const QString& input, const QString& before) const {
+        const qsizetype start =
+            std::clamp<qsizetype>(m_edit->m_lastSelectionStart, 0, before.size());
+        const qsizetype end =
+            std::clamp<qsizetype>(start + m_edit->m_lastSelectionLength, start, before.size());
+        const qsizetype kept = before.size() - end;
+        if (input.size() < start + kept || !input.startsWith(QStringView(before).left(start)) ||
+            !input.endsWith(QStringView(before).mid(end))) {
+            return {-1, -1};
+        }
+        return {start, kept};
+    }
+
+    static Span InsertedByDifference(const QString& input, const QString& before) {
         const qsizetype shorter = std::min(input.size(), before.size());
         qsizetype prefix = 0;
         while (prefix < shorter && input[prefix] == before[prefix]) ++prefix;
@@ -46,28 +94,9 @@ class Cp932Validator : public QValidator {
             ++suffix;
         }
         if (suffix > 0 && input[input.size() - suffix].isLowSurrogate()) --suffix;
-
-        const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
-        if (inserted.isEmpty()) return Acceptable;
-        const int limit = m_edit->m_maxLength;
-        int budget = limit > 0 ? limit - TextBytes(input.left(prefix) + input.right(suffix))
-                               : std::numeric_limits<int>::max();
-
-        QString taken;
-        for (const char32_t character : inserted.toUcs4()) {
-            if (character == U'\r' || character == U'\n') break;
-            const std::optional<int> bytes = CharacterBytes(character);
-            if (!bytes || *bytes > budget) break;
-            budget -= *bytes;
-            taken += QString::fromUcs4(&character, 1);
-        }
-        if (taken.size() == inserted.size()) return Acceptable;
-        input = input.left(prefix) + taken + input.right(suffix);
-        pos = static_cast<int>(prefix + taken.size());
-        return Acceptable;
+        return {prefix, suffix};
     }
 
-  private:
     TEdit* m_edit;
 };
 
@@ -76,8 +105,15 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // four full-width characters fit the 53 pixels over the mock-up's circle.
     setTextMargins(-2, 0, -2, 0);
     setValidator(new Cp932Validator(this));
+    // What the next edit starts from: the text, and the selection or the cursor in it. The
+    // signals come after each change has been checked.
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_lastText = text; });
+    const auto noteSelection = [this] {
+        if (!m_inEvent) NoteEditStart();
+    };
+    connect(this, &QLineEdit::cursorPositionChanged, this, noteSelection);
+    connect(this, &QLineEdit::selectionChanged, this, noteSelection);
 }
 
 AnsiString TEdit::Text() const {
@@ -99,6 +135,31 @@ void TEdit::SetFontSize(int points) {
     QFont shown = font();
     shown.setPixelSize(std::clamp(PointsToPixels(points, kDesignDensity), 1, 1000));
     setFont(shown);
+}
+
+void TEdit::NoteEditStart() {
+    m_lastSelectionStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    m_lastSelectionLength = hasSelectedText() ? selectionLength() : 0;
+}
+
+// An event that edits may move the cursor before its change is checked (an input method's
+// commit does): the place where it started counts.
+void TEdit::AsOneEdit(const std::function<void()>& handle) {
+    NoteEditStart();
+    m_inEvent = true;
+    handle();
+    m_inEvent = false;
+    NoteEditStart();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    AsOneEdit([&] { QLineEdit::keyPressEvent(event); });
+}
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    AsOneEdit([&] { QLineEdit::inputMethodEvent(event); });
+}
+void TEdit::dropEvent(QDropEvent* event) {
+    AsOneEdit([&] { QLineEdit::dropEvent(event); });
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 
 #include "platform/ansi_string.h"
 
 namespace marupo {
 
 // A one-line edit field whose text is CP932: its length limit counts CP932 bytes, and it
-// takes no character that CP932 cannot hold and no line break. Typing, pasting, dropping or
-// an input method's result beyond the limit is cut to what fits, never inside a character,
-// at the first character that cannot be taken. A text that is already longer than a newly
+// takes no character that CP932 cannot hold and no line break. Of what is typed, pasted,
+// dropped or committed by an input method, characters without CP932 form are left out,
+// and the rest is kept from its start while it fits the limit, never cut inside a
+// character; a line break ends it. A text that is already longer than a newly
 // set limit stays whole and can still be shortened.
 class TEdit : public QLineEdit {
     Q_OBJECT
@@ -36,13 +38,21 @@ class TEdit : public QLineEdit {
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     friend class Cp932Validator;
+    void NoteEditStart();
+    void AsOneEdit(const std::function<void()>& handle);
+    bool m_inEvent = false;
     int m_maxLength = 0;
     int m_fontSize = 10;
     bool m_settingText = false;
-    QString m_lastText;   // the text before the edit being validated
+    QString m_lastText;            // the text before the edit being validated
+    int m_lastSelectionStart = 0;  // and its selection, or the cursor with length 0
+    int m_lastSelectionLength = 0;
     AnsiString m_loaded;  // the bytes last given to SetText
     class QMenu* m_popupMenu = nullptr;
 };
