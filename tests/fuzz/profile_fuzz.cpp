@@ -1,6 +1,7 @@
 // Fuzzes the profile-file reader and writer and StrToInt. The input is a file's contents,
-// a NUL, and a value to write. Besides not crashing, every value that fits on a line must
-// read back exactly as written, and writing one key must leave the others as they read.
+// a NUL, and a value to write; both rule sets (CP932 and the UTF-8 of a marked file) run. Besides
+// not crashing, every value that fits on a line must read back exactly as written, and writing one
+// key must leave the others as they read.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,19 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view contents = input.substr(0, nul);
     const std::string_view value = nul == std::string_view::npos ? "" : input.substr(nul + 1);
 
-    for (const char* key : {"GC", "Name", "FontSize"}) {
-        const std::string read = marupo::ProfileValue(contents, "Marupo", key);
-        try {
-            marupo::StrToInt(marupo::AnsiString(read));
-        } catch (const marupo::EConvertError&) {
+    for (const auto charset : {marupo::ProfileCharset::Cp932, marupo::ProfileCharset::Utf8}) {
+        for (const char* key : {"GC", "Name", "FontSize"}) {
+            const std::string read = marupo::ProfileValue(contents, "Marupo", key, charset);
+            try {
+                marupo::StrToInt(marupo::AnsiString(read));
+            } catch (const marupo::EConvertError&) {
+            }
         }
+        if (!marupo::ValueFitsOnALine(value)) return 0;
+        const std::string written =
+            marupo::WithProfileValue(contents, "Marupo", "GC", value, charset);
+        Check(marupo::ProfileValue(written, "Marupo", "GC", charset) == value);
+        Check(marupo::ProfileValue(written, "Marupo", "Name", charset) ==
+              marupo::ProfileValue(contents, "Marupo", "Name", charset));
+        Check(marupo::ProfileValue(written, "Other", "GC", charset) ==
+              marupo::ProfileValue(contents, "Other", "GC", charset));
     }
-    if (!marupo::ValueFitsOnALine(value)) return 0;
-    const std::string written = marupo::WithProfileValue(contents, "Marupo", "GC", value);
-    Check(marupo::ProfileValue(written, "Marupo", "GC") == value);
-    Check(marupo::ProfileValue(written, "Marupo", "Name") ==
-          marupo::ProfileValue(contents, "Marupo", "Name"));
-    Check(marupo::ProfileValue(written, "Other", "GC") ==
-          marupo::ProfileValue(contents, "Other", "GC"));
     return 0;
 }
