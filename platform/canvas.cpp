@@ -9,6 +9,7 @@
 
 #include "platform/cp932.h"
 #include "platform/exception.h"
+#include "platform/gdi_raster.h"
 #include "platform/qt_image.h"
 
 namespace marupo {
@@ -77,6 +78,43 @@ const QImage& EllipseImage(int width, int height, const TPen& pen, const TColor&
     return cached;
 }
 
+QRgb ToQRgb(const TColor& color) { return qRgb(color.red, color.green, color.blue); }
+
+// Sets the mask's pixels, moved by offset on both axes and clipped to the image.
+void PaintMask(QImage& image, const PixelMask& mask, const TColor& color,
+               const PixelMask* except = nullptr, int offset = 0) {
+    const QRgb rgb = ToQRgb(color);
+    const int x0 = std::max(mask.left, -offset);
+    const int y0 = std::max(mask.top, -offset);
+    const int x1 = std::min(mask.left + mask.width, image.width() - offset);
+    const int y1 = std::min(mask.top + mask.height, image.height() - offset);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (mask.At(x, y) && !(except && except->At(x, y)))
+                image.setPixel(x + offset, y + offset, rgb);
+        }
+    }
+}
+
+// The ring of a 2-pixel pen with GDI's own pixels, as a picture of its own (transparent
+// outside) placed one pixel up and left of the box. The last one drawn is kept: a stamp
+// draws the same ring every time, and copying it costs far less than drawing it.
+const QImage& GdiEllipseImage(int width, int height, const TColor& pen, const TColor& brush) {
+    using Key = std::tuple<int, int, QRgb, QRgb>;
+    thread_local Key cachedKey{-1, -1, 0, 0};
+    thread_local QImage cached;
+    const Key key{width, height, ToQRgb(pen), ToQRgb(brush)};
+    if (key != cachedKey) {
+        const EllipsePixels ring = GdiEllipse(0, 0, width, height);
+        cached = QImage(width + 1, height + 1, QImage::Format_ARGB32_Premultiplied);
+        cached.fill(Qt::transparent);
+        PaintMask(cached, ring.interior, brush, &ring.outline, 1);
+        PaintMask(cached, ring.outline, pen, nullptr, 1);
+        cachedKey = key;
+    }
+    return cached;
+}
+
 }  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
@@ -87,6 +125,12 @@ void TCanvas::FillRect(const TRect& rect) {
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top) return;
+    if (Pen.Width == 2) {
+        Painter painter(m_surface.Image());
+        painter.drawImage(left - 1, top - 1,
+                          GdiEllipseImage(right - left, bottom - top, Pen.Color, Brush.Color));
+        return;
+    }
     Painter painter(m_surface.Image());
     painter.drawImage(left, top, EllipseImage(right - left, bottom - top, Pen, Brush.Color));
 }
@@ -97,6 +141,12 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
+    if (Pen.Width == 2 && (x == m_penX || y == m_penY)) {
+        PaintMask(m_surface.Image(), GdiStraightLine(m_penX, m_penY, x, y), Pen.Color);
+        m_penX = x;
+        m_penY = y;
+        return;
+    }
     Painter painter(m_surface.Image());
     painter.setPen(ToQPen(Pen));
     // Flat caps end the stroke exactly at the end point, so the end pixel is left out.

@@ -55,11 +55,15 @@ class TCanvas {
     // Fills the rectangle with the brush colour.
     void FillRect(const TRect& rect);
     // An ellipse inscribed in the rectangle: outlined with the pen, filled with the brush.
+    // With a 2-pixel pen the pixels are the system's (gdi_raster.h): the outline lies up
+    // and to the left of the inscribed ellipse's path, one pixel beyond its left and top.
     void Ellipse(int left, int top, int right, int bottom);
     // Sets the start of the next line; draws nothing.
     void MoveTo(int x, int y);
     // A straight line with the pen from the start point to (x, y), which becomes the next
-    // start point. The end point itself is not drawn.
+    // start point. A horizontal or vertical line of a 2-pixel pen has the system's pixels:
+    // round ends cover the end point and one pixel before the start, and the pen lies up
+    // and to the left of the path. Other lines end just before the end point.
     void LineTo(int x, int y);
     // The text on one line in the current font, the top-left corner of its first character
     // cell at (x, y). Every cell is first filled with the brush colour. Nothing is wrapped,

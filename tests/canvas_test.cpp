@@ -27,7 +27,9 @@ TEST(Canvas, FillRectCoversRightAndBottomExclusive) {
     EXPECT_EQ(box.Bottom, 7);
 }
 
-TEST(Canvas, LineOfWidthTwoEndsBeforeItsEndPoint) {
+// As the system draws it: round ends cover the end point and one pixel before the start,
+// and the pen lies up from the path.
+TEST(Canvas, LineOfWidthTwoCoversBothEnds) {
     TBitmap bitmap(20, 20, 96);
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = clRed;
@@ -35,8 +37,8 @@ TEST(Canvas, LineOfWidthTwoEndsBeforeItsEndPoint) {
     canvas.MoveTo(1, 10);
     canvas.LineTo(15, 10);
     const TRect box = ColorBox(bitmap, clRed);
-    EXPECT_EQ(box.Left, 1);
-    EXPECT_EQ(box.Right, 15);
+    EXPECT_EQ(box.Left, 0);
+    EXPECT_EQ(box.Right, 16);
     EXPECT_EQ(box.Bottom - box.Top, 2);
     EXPECT_EQ(box.Bottom, 11);  // rows 9 and 10
 }

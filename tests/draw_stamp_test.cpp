@@ -33,15 +33,28 @@ TEST(DrawStamp, FrameOfCircleAndTwoLines) {
     for (auto [x, y] : {std::pair{0, 0}, {75, 0}, {0, 75}, {75, 75}, {38, 20}, {38, 60}}) {
         EXPECT_EQ(picture->Pixel(x, y), clWhite) << x << "," << y;
     }
-    // The ring touches the picture's four edges at their middles, two pixels deep.
-    for (auto [x, y] :
-         {std::pair{38, 0}, {38, 1}, {38, 75}, {38, 74}, {0, 38}, {1, 38}, {75, 38}, {74, 38}}) {
+    // The ring as the system draws it: up and to the left of the circle's path, so the
+    // top and left edges carry more of it than the bottom and right.
+    const auto redSpan = [&](int y) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < 76; ++x) {
+            if (!IsRed(*picture, x, y)) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        return std::pair{first, last};
+    };
+    EXPECT_EQ(redSpan(0), std::pair(27, 47));
+    EXPECT_EQ(redSpan(75), std::pair(30, 44));
+    for (auto [x, y] : {std::pair{38, 0}, {38, 75}, {0, 38}, {75, 38}, {74, 38}}) {
         EXPECT_TRUE(IsRed(*picture, x, y)) << x << "," << y;
     }
     EXPECT_EQ(picture->Pixel(38, 2), clWhite);
-    // Both lines two pixels thick, on rows 29-30 and 45-46, across the circle.
-    for (int x = 2; x < 72; ++x) {
-        for (int y : {29, 30, 45, 46}) EXPECT_TRUE(IsRed(*picture, x, y)) << x << "," << y;
+    // Both lines two pixels thick, on rows 29-30 and 45-46, from the left edge to x 74.
+    for (int y : {29, 30, 45, 46}) {
+        EXPECT_EQ(redSpan(y), std::pair(0, 74)) << "row " << y;
+        EXPECT_EQ(picture->Pixel(75, y), clWhite) << "row " << y;
     }
     for (int x = 5; x < 70; ++x) {
         for (int y : {28, 47}) EXPECT_EQ(picture->Pixel(x, y), clWhite) << x << "," << y;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+namespace marupo {
+
+// Which pixels the system's drawing functions (GDI) set for the shapes the stamp draws with
+// a 2-pixel solid pen, so that any canvas gives the same picture. Coordinates are pixels;
+// a mask is row by row, width × height, true where the pixel is set.
+struct PixelMask {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<bool> set;
+    bool At(int x, int y) const {
+        return x >= left && y >= top && x < left + width && y < top + height &&
+               set[static_cast<std::size_t>((y - top) * width + (x - left))];
+    }
+};
+
+struct EllipsePixels {
+    PixelMask outline;   // the pen
+    PixelMask interior;  // the brush, where the outline does not cover it
+};
+
+// Ellipse(left, top, right, bottom) with a solid pen of width 2: the outline is a 2 × 2
+// block up and to the left of every pixel of the inscribed ellipse's path (plus one pixel
+// at each diagonal step), so it is not symmetric; the interior is the path's inside.
+EllipsePixels GdiEllipse(int left, int top, int right, int bottom);
+
+// A horizontal or vertical line from (x0, y0) to (x1, y1) with a solid pen of width 2:
+// round caps put a 2 × 2 block up and to the left of each end, and the body covers the
+// two rows (or columns) up to and left of the path.
+PixelMask GdiStraightLine(int x0, int y0, int x1, int y1);
+
+}  // namespace marupo
