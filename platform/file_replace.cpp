@@ -62,11 +62,14 @@ std::error_code WriteInPlace(const std::string& target, std::string_view content
 }
 
 // The new contents in a file with no name in the target's folder, or, where the file
-// system has no such files, in the fixed-name temporary, opened afresh.
+// system has no such files or /proc cannot name one later, in the fixed-name temporary,
+// opened afresh.
 int OpenUnnamed(const std::string& folder, const std::string& temporary, bool& named) {
     named = false;
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    if (access("/proc/self/fd", X_OK) == 0) {
+        const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    }
     named = true;
     unlink(temporary.c_str());
     return open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
