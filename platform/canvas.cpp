@@ -51,65 +51,66 @@ const QFont& CachedFont(const std::string& family, int pixelHeight) {
     return it->second;
 }
 
-// An ellipse as a picture of its own, transparent outside, for a size, pen and brush.
-// Rasterising an outlined ellipse costs far more than copying one, and a stamp draws the
-// same one every time, so the last one drawn is kept.
-const QImage& EllipseImage(int width, int height, const TPen& pen, const TColor& brush) {
-    using Key = std::tuple<int, int, int, std::uint32_t, std::uint32_t>;
-    const auto packed = [](const TColor& c) {
-        return std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
-    };
-    thread_local Key cachedKey{-1, -1, -1, 0, 0};
-    thread_local QImage cached;
-    const Key key{width, height, pen.Width, packed(pen.Color), packed(brush)};
-    if (key != cachedKey) {
-        cached = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        cached.fill(Qt::transparent);
-        QPainter painter(&cached);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        const QPen qpen = ToQPen(pen);
-        // The outline lies inside the rectangle: its path runs half a pen width in.
-        const qreal inset = qpen.widthF() / 2;
-        painter.setPen(qpen);
-        painter.setBrush(ToQColor(brush));
-        painter.drawEllipse(QRectF(inset, inset, width - 2 * inset, height - 2 * inset));
-        cachedKey = key;
-    }
-    return cached;
-}
-
 QRgb ToQRgb(const TColor& color) { return qRgb(color.red, color.green, color.blue); }
 
-// Sets the mask's pixels, moved by offset on both axes and clipped to the image.
+// Sets the mask's pixels that lie in the image.
 void PaintMask(QImage& image, const PixelMask& mask, const TColor& color,
-               const PixelMask* except = nullptr, int offset = 0) {
+               const PixelMask* except = nullptr) {
     const QRgb rgb = ToQRgb(color);
-    const int x0 = std::max(mask.left, -offset);
-    const int y0 = std::max(mask.top, -offset);
-    const int x1 = std::min(mask.left + mask.width, image.width() - offset);
-    const int y1 = std::min(mask.top + mask.height, image.height() - offset);
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (mask.At(x, y) && !(except && except->At(x, y)))
-                image.setPixel(x + offset, y + offset, rgb);
+    const int x1 = std::min(mask.left + mask.width, image.width());
+    const int y1 = std::min(mask.top + mask.height, image.height());
+    for (int y = std::max(mask.top, 0); y < y1; ++y) {
+        for (int x = std::max(mask.left, 0); x < x1; ++x) {
+            if (mask.At(x, y) && !(except && except->At(x, y))) image.setPixel(x, y, rgb);
         }
     }
 }
 
-// The ring of a 2-pixel pen with GDI's own pixels, as a picture of its own (transparent
-// outside) placed one pixel up and left of the box. The last one drawn is kept: a stamp
-// draws the same ring every time, and copying it costs far less than drawing it.
-const QImage& GdiEllipseImage(int width, int height, const TColor& pen, const TColor& brush) {
-    using Key = std::tuple<int, int, QRgb, QRgb>;
-    thread_local Key cachedKey{-1, -1, 0, 0};
-    thread_local QImage cached;
-    const Key key{width, height, ToQRgb(pen), ToQRgb(brush)};
+QImage TransparentImage(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// An ellipse as a picture of its own, transparent outside, and how far it reaches beyond
+// the left and top of its box.
+struct EllipsePicture {
+    QImage image;
+    int margin = 0;
+};
+
+// A 2-pixel pen has the system's own pixels, which reach one pixel up and left of the box.
+EllipsePicture GdiEllipsePicture(int width, int height, const TPen& pen, const TColor& brush) {
+    const EllipsePixels ring = GdiEllipse(1, 1, width + 1, height + 1);
+    EllipsePicture picture{TransparentImage(width + 1, height + 1), 1};
+    PaintMask(picture.image, ring.interior, brush, &ring.outline);
+    PaintMask(picture.image, ring.outline, pen.Color);
+    return picture;
+}
+
+// Any other pen: the outline lies inside the rectangle, its path half a pen width in.
+EllipsePicture PainterEllipsePicture(int width, int height, const TPen& pen, const TColor& brush) {
+    EllipsePicture picture{TransparentImage(width, height), 0};
+    QPainter painter(&picture.image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QPen qpen = ToQPen(pen);
+    const qreal inset = qpen.widthF() / 2;
+    painter.setPen(qpen);
+    painter.setBrush(ToQColor(brush));
+    painter.drawEllipse(QRectF(inset, inset, width - 2 * inset, height - 2 * inset));
+    return picture;
+}
+
+// The ellipse for a size, pen and brush. Rasterising an outlined ellipse costs far more
+// than copying one, and a stamp draws the same one every time, so the last one is kept.
+const EllipsePicture& CachedEllipse(int width, int height, const TPen& pen, const TColor& brush) {
+    using Key = std::tuple<int, int, int, QRgb, QRgb>;
+    thread_local Key cachedKey{-1, -1, -1, 0, 0};
+    thread_local EllipsePicture cached;
+    const Key key{width, height, pen.Width, ToQRgb(pen.Color), ToQRgb(brush)};
     if (key != cachedKey) {
-        const EllipsePixels ring = GdiEllipse(0, 0, width, height);
-        cached = QImage(width + 1, height + 1, QImage::Format_ARGB32_Premultiplied);
-        cached.fill(Qt::transparent);
-        PaintMask(cached, ring.interior, brush, &ring.outline, 1);
-        PaintMask(cached, ring.outline, pen, nullptr, 1);
+        cached = pen.Width == 2 ? GdiEllipsePicture(width, height, pen, brush)
+                                : PainterEllipsePicture(width, height, pen, brush);
         cachedKey = key;
     }
     return cached;
@@ -125,14 +126,9 @@ void TCanvas::FillRect(const TRect& rect) {
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top) return;
-    if (Pen.Width == 2) {
-        Painter painter(m_surface.Image());
-        painter.drawImage(left - 1, top - 1,
-                          GdiEllipseImage(right - left, bottom - top, Pen.Color, Brush.Color));
-        return;
-    }
+    const EllipsePicture& picture = CachedEllipse(right - left, bottom - top, Pen, Brush.Color);
     Painter painter(m_surface.Image());
-    painter.drawImage(left, top, EllipseImage(right - left, bottom - top, Pen, Brush.Color));
+    painter.drawImage(left - picture.margin, top - picture.margin, picture.image);
 }
 
 void TCanvas::MoveTo(int x, int y) {

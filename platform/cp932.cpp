@@ -10,7 +10,7 @@
 namespace marupo {
 namespace {
 
-// One iconv descriptor per direction and thread, opened on first use.
+// One iconv descriptor, converting from one encoding to another.
 class Converter {
   public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
@@ -51,23 +51,15 @@ class Converter {
     iconv_t m_cd;
 };
 
-Converter& ToCp932() {
-    thread_local Converter converter("CP932", "UTF-8");
-    return converter;
-}
+// The text encodings the converters join, by their iconv names.
+constexpr char kCp932[] = "CP932";
+constexpr char kUtf8[] = "UTF-8";
+constexpr char kUtf16le[] = "UTF-16LE";
 
-Converter& FromCp932() {
-    thread_local Converter converter("UTF-8", "CP932");
-    return converter;
-}
-
-Converter& Utf8ToUtf16() {
-    thread_local Converter converter("UTF-16LE", "UTF-8");
-    return converter;
-}
-
-Converter& Utf16ToUtf8() {
-    thread_local Converter converter("UTF-8", "UTF-16LE");
+// One converter per pair of encodings and thread, opened on first use.
+template <const char* To, const char* From>
+Converter& Between() {
+    thread_local Converter converter(To, From);
     return converter;
 }
 
@@ -92,21 +84,10 @@ char32_t DecodeUtf8At(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     if (text.empty()) return kReplacement;
     const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    char32_t cp = 0;
     if (lead < 0x80) return lead;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07u;
-    } else {
-        return kReplacement;
-    }
+    const std::size_t length = Utf8Length(lead);
+    if (length == 1) return kReplacement;
+    char32_t cp = lead & (0x7Fu >> length);  // the lead byte's payload bits
     if (text.size() < length) return kReplacement;
     for (std::size_t i = 1; i < length; ++i) {
         if ((byte(i) & 0xC0) != 0x80) return kReplacement;
@@ -146,13 +127,14 @@ bool IsLeadByte(unsigned char byte) {
 
 std::optional<AnsiString> TryToAnsi(std::string_view utf8) {
     std::string bytes;
-    if (ToCp932().Convert(utf8, bytes).stop != Converter::Stop::Done) return std::nullopt;
+    if (Between<kCp932, kUtf8>().Convert(utf8, bytes).stop != Converter::Stop::Done)
+        return std::nullopt;
     return AnsiString(std::move(bytes));
 }
 
 AnsiString ToAnsi(std::string_view utf8) {
     std::string bytes;
-    const auto result = ToCp932().Convert(utf8, bytes);
+    const auto result = Between<kCp932, kUtf8>().Convert(utf8, bytes);
     if (result.stop != Converter::Stop::Done) {
         throw UnmappableCharacter(DecodeUtf8At(utf8.substr(result.consumed)));
     }
@@ -162,7 +144,7 @@ AnsiString ToAnsi(std::string_view utf8) {
 AnsiString ToAnsiReplacing(std::string_view utf8) {
     std::string bytes;
     while (!utf8.empty()) {
-        const auto result = ToCp932().Convert(utf8, bytes);
+        const auto result = Between<kCp932, kUtf8>().Convert(utf8, bytes);
         if (result.stop == Converter::Stop::Done) break;
         bytes += '?';
         utf8.remove_prefix(result.consumed);
@@ -173,18 +155,18 @@ AnsiString ToAnsiReplacing(std::string_view utf8) {
 }
 
 std::optional<std::string> Utf8ToUtf16le(std::string_view utf8) {
-    return ConvertWhole(Utf8ToUtf16(), utf8);
+    return ConvertWhole(Between<kUtf16le, kUtf8>(), utf8);
 }
 
 std::optional<std::string> Utf16leToUtf8(std::string_view utf16le) {
-    return ConvertWhole(Utf16ToUtf8(), utf16le);
+    return ConvertWhole(Between<kUtf8, kUtf16le>(), utf16le);
 }
 
 std::string FromAnsi(const AnsiString& text) {
     std::string utf8;
     std::string_view rest = text.Bytes();
     while (!rest.empty()) {
-        const auto result = FromCp932().Convert(rest, utf8);
+        const auto result = Between<kUtf8, kCp932>().Convert(rest, utf8);
         if (result.stop == Converter::Stop::Done) break;
         AppendUtf8(utf8, kReplacement);
         if (result.stop == Converter::Stop::Incomplete) break;

@@ -24,7 +24,11 @@ std::error_code WriteAll(int fd, std::string_view data) {
     return {};
 }
 
-std::string FolderOf(const std::string& path);
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 // The file that a write changes: where path is a symbolic link, the file it points to,
 // which need not exist yet; else the path itself.
@@ -39,12 +43,6 @@ std::string WriteTarget(std::string path) {
         path = !next.empty() && next.front() == '/' ? next : FolderOf(path) + "/" + next;
     }
     return path;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 mode_t NewFileMode() {
@@ -96,9 +94,10 @@ std::error_code ReplaceFileContents(const std::string& path, std::string_view co
         return std::make_error_code(S_ISDIR(old.st_mode) ? std::errc::is_a_directory
                                                          : std::errc::invalid_argument);
 
+    const std::string folder = FolderOf(target);
     const std::string temporary = target + ".tmp";
     bool named = false;
-    const int fd = OpenUnnamed(FolderOf(target), temporary, named);
+    const int fd = OpenUnnamed(folder, temporary, named);
     if (fd < 0) return LastError();
 
     std::error_code error = WriteAll(fd, contents);
@@ -118,7 +117,7 @@ std::error_code ReplaceFileContents(const std::string& path, std::string_view co
         return error;
     }
     // Make the rename itself last; the data is safe on disk already.
-    const int dir = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);

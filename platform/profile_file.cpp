@@ -51,17 +51,33 @@ enum class ProfileEncoding { Ansi, Utf8, Utf16 };
 struct ProfileContents {
     ProfileEncoding encoding;
     std::string text;  // CP932 for Ansi, else UTF-8 without the mark
+
+    ProfileCharset Charset() const {
+        return encoding == ProfileEncoding::Ansi ? ProfileCharset::Cp932 : ProfileCharset::Utf8;
+    }
+    // A caller's CP932 text in the text's own encoding, and back.
+    std::string FromCaller(const AnsiString& ansi) const {
+        return encoding == ProfileEncoding::Ansi ? ansi.Bytes() : FromAnsi(ansi);
+    }
+    AnsiString ToCaller(std::string own) const {
+        return encoding == ProfileEncoding::Ansi ? AnsiString(std::move(own))
+                                                 : ToAnsiReplacing(own);
+    }
 };
 
-std::optional<ProfileContents> DecodeProfile(std::string_view raw) {
-    if (raw.starts_with(kUtf8Mark))
-        return ProfileContents{ProfileEncoding::Utf8, std::string(raw.substr(kUtf8Mark.size()))};
+// Taken by value: a file without a mark, by far the usual one, is kept without a copy.
+std::optional<ProfileContents> DecodeProfile(std::string raw) {
+    if (raw.starts_with(kUtf8Mark)) {
+        raw.erase(0, kUtf8Mark.size());
+        return ProfileContents{ProfileEncoding::Utf8, std::move(raw)};
+    }
     if (raw.starts_with(kUtf16Mark)) {
-        std::optional<std::string> text = Utf16leToUtf8(raw.substr(kUtf16Mark.size()));
+        std::optional<std::string> text =
+            Utf16leToUtf8(std::string_view(raw).substr(kUtf16Mark.size()));
         if (!text) return std::nullopt;
         return ProfileContents{ProfileEncoding::Utf16, std::move(*text)};
     }
-    return ProfileContents{ProfileEncoding::Ansi, std::string(raw)};
+    return ProfileContents{ProfileEncoding::Ansi, std::move(raw)};
 }
 
 std::optional<std::string> EncodeProfile(const ProfileContents& contents) {
@@ -77,22 +93,22 @@ std::optional<std::string> EncodeProfile(const ProfileContents& contents) {
     return std::nullopt;
 }
 
+std::optional<ProfileContents> ReadProfile(const std::string& path) {
+    std::optional<std::string> raw = ReadWhole(path);
+    if (!raw) return std::nullopt;
+    return DecodeProfile(std::move(*raw));
+}
+
 }  // namespace
 
 AnsiString ReadProfileString(const std::string& path, const AnsiString& section,
                              const AnsiString& key) {
-    const std::optional<std::string> raw = ReadWhole(path);
-    if (!raw) return AnsiString();
-    const std::optional<ProfileContents> contents = DecodeProfile(*raw);
+    const std::optional<ProfileContents> contents = ReadProfile(path);
     if (!contents) return AnsiString();
-    std::string value;
-    if (contents->encoding == ProfileEncoding::Ansi) {
-        value = ProfileValue(contents->text, section.Bytes(), key.Bytes());
-    } else {
-        value = ToAnsiReplacing(ProfileValue(contents->text, FromAnsi(section), FromAnsi(key),
-                                             ProfileCharset::Utf8))
-                    .Bytes();
-    }
+    std::string value = contents
+                            ->ToCaller(ProfileValue(contents->text, contents->FromCaller(section),
+                                                    contents->FromCaller(key), contents->Charset()))
+                            .Bytes();
     // A caller of the system's profile functions gets a C string: it ends at the first NUL.
     value.resize(std::min(value.find('\0'), value.size()));
     return CutToBytes(AnsiString(std::move(value)), kValueBuffer - 1);
@@ -104,17 +120,12 @@ bool WriteProfileString(const std::string& path, const AnsiString& section, cons
     // A file the user may not write stays as it is, although its folder would let a new
     // file be renamed over it.
     if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return false;
-    const std::optional<std::string> raw = ReadWhole(path);
-    if (!raw) return false;
-    std::optional<ProfileContents> contents = DecodeProfile(*raw);
-    if (!contents) return false;  // not what its mark says: changing it could lose lines
-    if (contents->encoding == ProfileEncoding::Ansi) {
-        contents->text =
-            WithProfileValue(contents->text, section.Bytes(), key.Bytes(), value.Bytes());
-    } else {
-        contents->text = WithProfileValue(contents->text, FromAnsi(section), FromAnsi(key),
-                                          FromAnsi(value), ProfileCharset::Utf8);
-    }
+    // A file that is not what its mark says cannot be changed without losing lines.
+    std::optional<ProfileContents> contents = ReadProfile(path);
+    if (!contents) return false;
+    contents->text =
+        WithProfileValue(contents->text, contents->FromCaller(section), contents->FromCaller(key),
+                         contents->FromCaller(value), contents->Charset());
     const std::optional<std::string> encoded = EncodeProfile(*contents);
     return encoded && !ReplaceFileContents(path, *encoded);
 }

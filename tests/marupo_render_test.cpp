@@ -22,19 +22,16 @@ struct RenderResult {
     QString errors;
 };
 
-RenderResult Render(const QStringList& arguments) {
+// Runs the renderer; on a full disk, every write to a file fails as it does with ENOSPC.
+RenderResult Render(const QStringList& arguments, bool fullDisk = false) {
     QProcess process;
-    process.start(QStringLiteral(MARUPO_RENDER_PATH), arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-// Runs the renderer on a full disk: every write to a file fails, as it does with ENOSPC.
-RenderResult RenderOnAFullDisk(const QStringList& arguments) {
-    QProcess process;
-    process.start("sh", QStringList{"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
-                                    QStringLiteral(MARUPO_RENDER_PATH)} +
-                            arguments);
+    if (fullDisk) {
+        process.start("sh", QStringList{"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
+                                        QStringLiteral(MARUPO_RENDER_PATH)} +
+                                arguments);
+    } else {
+        process.start(QStringLiteral(MARUPO_RENDER_PATH), arguments);
+    }
     process.waitForFinished(30000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
@@ -117,7 +114,7 @@ TEST_F(MarupoRender, FullDiskKeepsTheOldPictureAndIsStatusOne) {
     const QByteArray before = file.readAll();
     file.close();
 
-    const RenderResult run = RenderOnAFullDisk({"--top", "c", "--bottom", "d", "-o", out});
+    const RenderResult run = Render({"--top", "c", "--bottom", "d", "-o", out}, /*fullDisk=*/true);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.errors.contains(out)) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("too large")) << run.errors.toStdString();

@@ -95,10 +95,7 @@ TEST_F(ProfileFile, RefusedWriteLeavesTheFileAsItWas) {
             GTEST_SKIP() << "root could not become the user nobody; no refusal to test";
         EXPECT_EQ(status, 0) << "the write was not refused";
         EXPECT_EQ(ReadBytes(Ini()), before);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
-                                std::filesystem::directory_iterator()),
-                  1)
-            << "a temporary file was left behind";
+        EXPECT_EQ(EntryCount(m_folder.Path()), 1) << "a temporary file was left behind";
     }
 }
 
@@ -114,9 +111,7 @@ TEST_F(ProfileFile, WriteFailingMidwayLeavesTheOldFile) {
         /*unprivileged=*/false, /*maxFileSize=*/100);
     EXPECT_EQ(status, 0) << "the failed write was reported as done";
     EXPECT_EQ(ReadBytes(Ini()), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(EntryCount(m_folder.Path()), 1);
 }
 
 // Saves killed at any moment: the file is always whole, and once the next save is done
@@ -135,9 +130,7 @@ TEST_F(ProfileFile, KilledWritesLeaveNothingThatLasts) {
         waitpid(writer, nullptr, 0);
         ASSERT_EQ(ReadBytes(Ini()).rfind("[Marupo]\r\nGC=", 0), 0u) << "the file is not whole";
         ASSERT_TRUE(WriteProfileString(Ini(), kSection, kKey, AnsiString("next")));
-        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
-                                std::filesystem::directory_iterator()),
-                  1)
+        ASSERT_EQ(EntryCount(m_folder.Path()), 1)
             << "a temporary outlasted the next write, round " << round;
     }
     EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=next\r\n");
