@@ -14,10 +14,4 @@ class TClipboard {
     virtual void Assign(const TBitmap& picture) = 0;
 };
 
-// The clipboard of the running Qt application.
-class QtClipboard : public TClipboard {
-  public:
-    void Assign(const TBitmap& picture) override;
-};
-
 }  // namespace marupo

@@ -1,71 +1,19 @@
 #include "platform/cp932.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <stdexcept>
+
+#include "platform/text_converter.h"
 
 namespace marupo {
 namespace {
 
-// One iconv descriptor, converting from one encoding to another.
-class Converter {
-  public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
-        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-        }
-    }
-    ~Converter() { iconv_close(m_cd); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+using Stop = ConversionResult::Stop;
 
-    enum class Stop { Done, Invalid, Incomplete };
-    struct Result {
-        Stop stop;
-        std::size_t consumed;  // input bytes converted before the stop
-    };
-
-    // Converts as much of input as possible, appending to output.
-    Result Convert(std::string_view input, std::string& output) {
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char buffer[256];
-        while (inLeft > 0) {
-            char* out = buffer;
-            std::size_t outLeft = sizeof buffer;
-            const std::size_t rc = iconv(m_cd, &in, &inLeft, &out, &outLeft);
-            output.append(buffer, static_cast<std::size_t>(out - buffer));
-            if (rc != static_cast<std::size_t>(-1)) continue;
-            if (errno == E2BIG) continue;
-            const std::size_t consumed = input.size() - inLeft;
-            return {errno == EINVAL ? Stop::Incomplete : Stop::Invalid, consumed};
-        }
-        return {Stop::Done, input.size()};
-    }
-
-  private:
-    iconv_t m_cd;
-};
-
-// The text encodings the converters join, by their iconv names.
-constexpr char kCp932[] = "CP932";
-constexpr char kUtf8[] = "UTF-8";
-constexpr char kUtf16le[] = "UTF-16LE";
-
-// One converter per pair of encodings and thread, opened on first use.
-template <const char* To, const char* From>
-Converter& Between() {
-    thread_local Converter converter(To, From);
-    return converter;
-}
-
-std::optional<std::string> ConvertWhole(Converter& converter, std::string_view input) {
+std::optional<std::string> ConvertWhole(TextEncoding to, TextEncoding from,
+                                        std::string_view input) {
     std::string output;
-    if (converter.Convert(input, output).stop != Converter::Stop::Done) return std::nullopt;
+    if (ConvertText(to, from, input, output).stop != Stop::Done) return std::nullopt;
     return output;
 }
 
@@ -127,15 +75,15 @@ bool IsLeadByte(unsigned char byte) {
 
 std::optional<AnsiString> TryToAnsi(std::string_view utf8) {
     std::string bytes;
-    if (Between<kCp932, kUtf8>().Convert(utf8, bytes).stop != Converter::Stop::Done)
+    if (ConvertText(TextEncoding::Cp932, TextEncoding::Utf8, utf8, bytes).stop != Stop::Done)
         return std::nullopt;
     return AnsiString(std::move(bytes));
 }
 
 AnsiString ToAnsi(std::string_view utf8) {
     std::string bytes;
-    const auto result = Between<kCp932, kUtf8>().Convert(utf8, bytes);
-    if (result.stop != Converter::Stop::Done) {
+    const auto result = ConvertText(TextEncoding::Cp932, TextEncoding::Utf8, utf8, bytes);
+    if (result.stop != Stop::Done) {
         throw UnmappableCharacter(DecodeUtf8At(utf8.substr(result.consumed)));
     }
     return AnsiString(std::move(bytes));
@@ -144,8 +92,8 @@ AnsiString ToAnsi(std::string_view utf8) {
 AnsiString ToAnsiReplacing(std::string_view utf8) {
     std::string bytes;
     while (!utf8.empty()) {
-        const auto result = Between<kCp932, kUtf8>().Convert(utf8, bytes);
-        if (result.stop == Converter::Stop::Done) break;
+        const auto result = ConvertText(TextEncoding::Cp932, TextEncoding::Utf8, utf8, bytes);
+        if (result.stop == Stop::Done) break;
         bytes += '?';
         utf8.remove_prefix(result.consumed);
         utf8.remove_prefix(
@@ -155,21 +103,21 @@ AnsiString ToAnsiReplacing(std::string_view utf8) {
 }
 
 std::optional<std::string> Utf8ToUtf16le(std::string_view utf8) {
-    return ConvertWhole(Between<kUtf16le, kUtf8>(), utf8);
+    return ConvertWhole(TextEncoding::Utf16le, TextEncoding::Utf8, utf8);
 }
 
 std::optional<std::string> Utf16leToUtf8(std::string_view utf16le) {
-    return ConvertWhole(Between<kUtf8, kUtf16le>(), utf16le);
+    return ConvertWhole(TextEncoding::Utf8, TextEncoding::Utf16le, utf16le);
 }
 
 std::string FromAnsi(const AnsiString& text) {
     std::string utf8;
     std::string_view rest = text.Bytes();
     while (!rest.empty()) {
-        const auto result = Between<kUtf8, kCp932>().Convert(rest, utf8);
-        if (result.stop == Converter::Stop::Done) break;
+        const auto result = ConvertText(TextEncoding::Utf8, TextEncoding::Cp932, rest, utf8);
+        if (result.stop == Stop::Done) break;
         AppendUtf8(utf8, kReplacement);
-        if (result.stop == Converter::Stop::Incomplete) break;
+        if (result.stop == Stop::Incomplete) break;
         rest.remove_prefix(result.consumed + 1);
     }
     return utf8;

@@ -1,7 +1,5 @@
 #include "platform/date_text.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,13 +28,6 @@ bool IsFieldLetter(char c) { return c == 'd' || c == 'M' || c == 'y'; }
 TDateTime EncodeDate(int y, int m, int d) {
     const sys_days day = year{y} / month{static_cast<unsigned>(m)} / d;
     return static_cast<TDateTime>((day - kEpoch).count());
-}
-
-TDateTime Now() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const double dayFraction = now.time().msecsSinceStartOfDay() / 86'400'000.0;
-    return EncodeDate(date.year(), date.month(), date.day()) + dayFraction;
 }
 
 AnsiString DateSeparatorFrom(const std::optional<std::string>& settingUtf8) {
@@ -70,19 +61,6 @@ std::optional<std::string> SeparatorOfShortDateFormat(std::string_view format) {
     }
     if (i == format.size()) return std::nullopt;
     return separator;
-}
-
-std::optional<std::string> LocaleShortDateFormat() {
-    const QLocale locale = QLocale::system();
-    // The C and POSIX locales are no regional choice of the user's: they set no format.
-    if (locale.language() == QLocale::C) return std::nullopt;
-    return locale.dateFormat(QLocale::ShortFormat).toStdString();
-}
-
-std::optional<std::string> LocaleDateSeparatorSetting() {
-    const std::optional<std::string> format = LocaleShortDateFormat();
-    if (!format) return std::nullopt;
-    return SeparatorOfShortDateFormat(*format);
 }
 
 }  // namespace marupo

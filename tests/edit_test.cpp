@@ -1,4 +1,4 @@
-#include "platform/widgets/edit.h"
+#include "platform/qt/qt_edit.h"
 
 #include <gtest/gtest.h>
 

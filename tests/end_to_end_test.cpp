@@ -11,7 +11,7 @@
 
 #include "file_testing.h"
 #include "platform/cp932.h"
-#include "platform/qt_image.h"
+#include "platform/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
 
 namespace marupo {

@@ -11,9 +11,9 @@
 
 #include "file_testing.h"
 #include "platform/cp932.h"
-#include "platform/widgets/date_time_picker.h"
-#include "platform/widgets/edit.h"
-#include "platform/widgets/image.h"
+#include "platform/qt/qt_date_time_picker.h"
+#include "platform/qt/qt_edit.h"
+#include "platform/qt/qt_image.h"
 #include "stamp/draw_stamp.h"
 #include "ui/marupo_main.h"
 #include "ui_testing.h"

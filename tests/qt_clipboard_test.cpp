@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "platform/clipboard.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/cp932.h"
-#include "platform/qt_image.h"
+#include "platform/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
 
 namespace marupo {

@@ -6,7 +6,7 @@
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/exception.h"
-#include "platform/qt_image.h"
+#include "platform/qt/qt_surface.h"
 
 namespace marupo {
 

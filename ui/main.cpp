@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "platform/application.h"
-#include "platform/clipboard.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/executable_path.h"
-#include "platform/widgets/guarded_application.h"
-#include "platform/widgets/qt_error_box.h"
+#include "platform/qt/qt_guarded_application.h"
+#include "platform/qt/qt_error_box.h"
 #include "settings/settings_file.h"
 #include "ui/marupo_main.h"
 

@@ -10,9 +10,9 @@
 #include "platform/application.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
-#include "platform/widgets/date_time_picker.h"
-#include "platform/widgets/edit.h"
-#include "platform/widgets/image.h"
+#include "platform/qt/qt_date_time_picker.h"
+#include "platform/qt/qt_edit.h"
+#include "platform/qt/qt_image.h"
 #include "settings/settings_file.h"
 #include "stamp/draw_stamp.h"
 

@@ -10,7 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/exception.h"
 #include "platform/gdi_raster.h"
-#include "platform/qt_image.h"
+#include "platform/qt/qt_surface.h"
 
 namespace marupo {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/bitmap.h"
 
 #include "platform/exception.h"
-#include "platform/qt_image.h"
+#include "platform/qt/qt_surface.h"
 
 namespace marupo {
 

@@ -4,7 +4,7 @@
 
 #include "platform/exception.h"
 #include "platform/file_replace.h"
-#include "platform/qt_image.h"
+#include "platform/qt/qt_surface.h"
 
 namespace marupo {
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/date_time_picker.h"
+#include "platform/qt/qt_date_time_picker.h"
 
 #include <QKeyEvent>
 #include <cmath>

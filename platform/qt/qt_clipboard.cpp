@@ -1,11 +1,11 @@
-#include "platform/clipboard.h"
+#include "platform/qt/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include "platform/exception.h"
-#include "platform/qt_image.h"
+#include "platform/qt/qt_surface.h"
 
 namespace marupo {
 

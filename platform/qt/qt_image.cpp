@@ -1,8 +1,8 @@
-#include "platform/widgets/image.h"
+#include "platform/qt/qt_image.h"
 
 #include <QPainter>
 
-#include "platform/qt_image.h"
+#include "platform/qt/qt_surface.h"
 
 namespace marupo {
 

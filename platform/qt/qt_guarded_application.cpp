@@ -1,4 +1,4 @@
-#include "platform/widgets/guarded_application.h"
+#include "platform/qt/qt_guarded_application.h"
 
 #include "platform/application.h"
 

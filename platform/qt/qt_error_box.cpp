@@ -1,4 +1,4 @@
-#include "platform/widgets/qt_error_box.h"
+#include "platform/qt/qt_error_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

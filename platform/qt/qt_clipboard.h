@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/clipboard.h"
+
+namespace marupo {
+
+// The clipboard of the running Qt application.
+class QtClipboard : public TClipboard {
+  public:
+    void Assign(const TBitmap& picture) override;
+};
+
+}  // namespace marupo
