@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/bitmap.h"
 
 namespace marupo {
@@ -13,5 +15,8 @@ class TClipboard {
     // taken (the old contents then stay), EOutOfResources when the copy cannot be made.
     virtual void Assign(const TBitmap& picture) = 0;
 };
+
+// The system's clipboard.
+std::unique_ptr<TClipboard> NewSystemClipboard();
 
 }  // namespace marupo

@@ -8,11 +8,14 @@
 #include <QTest>
 
 #include "platform/cp932.h"
+#include "platform/edit.h"
+#include "platform/form.h"
+#include "platform/qt/qt_widgetset.h"
 
 namespace marupo {
 namespace {
 
-std::string Shown(const TEdit& edit) { return edit.text().toStdString(); }
+std::string Shown(const QtEdit& edit) { return edit.text().toStdString(); }
 
 struct LimitCase {
     const char* name;
@@ -33,7 +36,7 @@ TEST_P(EditLimit, InsertionIsCutToWhatFits) {
     const LimitCase& c = GetParam();
     for (const bool committed : {false, true}) {
         SCOPED_TRACE(committed ? "committed by an input method" : "pasted");
-        TEdit edit(nullptr);
+        QtEdit edit(nullptr);
         edit.SetMaxLength(c.maxLength);
         edit.SetText(ToAnsi(c.before));
         const int start = c.cursor < 0 ? static_cast<int>(edit.text().size()) : c.cursor;
@@ -75,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Typing over a selection replaces it; the cut counts the bytes that stay.
 TEST(Edit, InsertOverASelectionIsCutByWhatStays) {
-    TEdit edit(nullptr);
+    QtEdit edit(nullptr);
     edit.SetMaxLength(8);
     edit.SetText(ToAnsi("山田太郎"));
     edit.setSelection(1, 2);                   // 田太
@@ -85,7 +88,7 @@ TEST(Edit, InsertOverASelectionIsCutByWhatStays) {
 }
 
 TEST(Edit, LongerTextStaysWholeAndCanBeShortened) {
-    TEdit edit(nullptr);
+    QtEdit edit(nullptr);
     edit.SetText(ToAnsi("○○支部"));
     edit.SetMaxLength(2);
     EXPECT_EQ(Shown(edit), "○○支部");
@@ -100,7 +103,7 @@ TEST(Edit, LongerTextStaysWholeAndCanBeShortened) {
 }
 
 TEST(Edit, TypingAndInputMethodAreLimited) {
-    TEdit edit(nullptr);
+    QtEdit edit(nullptr);
     edit.SetMaxLength(8);
     QTest::keyClicks(&edit, "abc");
     QInputMethodEvent commit;
@@ -112,14 +115,14 @@ TEST(Edit, TypingAndInputMethodAreLimited) {
 }
 
 TEST(Edit, PastedMultiLineTextKeepsItsFirstLine) {
-    TEdit edit(nullptr);
+    QtEdit edit(nullptr);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("見本\n花子"));
     edit.paste();
     EXPECT_EQ(Shown(edit), "見本");
 }
 
 TEST(Edit, TextIsCP932AndKeepsLoadedBytes) {
-    TEdit edit(nullptr);
+    QtEdit edit(nullptr);
     edit.SetText(ToAnsi("○○支部"));
     EXPECT_EQ(edit.Text().Bytes(), "\x81\x9B\x81\x9B\x8E\x78\x95\x94");
     const AnsiString broken(
@@ -130,15 +133,18 @@ TEST(Edit, TextIsCP932AndKeepsLoadedBytes) {
     EXPECT_EQ(edit.cursorPosition(), 0);
 }
 
+// The neutral field on its Qt widget, in a form of its own.
 TEST(Edit, FontSizeIsKeptAsGiven) {
-    TEdit edit(nullptr);
+    TForm form;
+    TEdit* edit = form.Make<TEdit>();
+    const QWidget* shown = QtWidgetOf(*edit);
     for (int points : {16, 10, 8, 12, 0, -3, 100000}) {
-        edit.SetFontSize(points);
-        EXPECT_EQ(edit.FontSize(), points);
-        EXPECT_GE(edit.font().pixelSize(), 1);
+        edit->SetFontSize(points);
+        EXPECT_EQ(edit->FontSize(), points);
+        EXPECT_GE(shown->font().pixelSize(), 1);
     }
-    edit.SetFontSize(16);
-    EXPECT_EQ(edit.font().pixelSize(), 21);
+    edit->SetFontSize(16);
+    EXPECT_EQ(shown->font().pixelSize(), 21);
 }
 
 }  // namespace

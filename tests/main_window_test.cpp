@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -11,9 +13,12 @@
 
 #include "file_testing.h"
 #include "platform/cp932.h"
-#include "platform/qt/qt_date_time_picker.h"
-#include "platform/qt/qt_edit.h"
-#include "platform/qt/qt_image.h"
+#include "platform/button.h"
+#include "platform/date_time_picker.h"
+#include "platform/edit.h"
+#include "platform/image.h"
+#include "platform/qt/qt_surface.h"
+#include "platform/qt/qt_widgetset.h"
 #include "stamp/draw_stamp.h"
 #include "ui/marupo_main.h"
 #include "ui_testing.h"
@@ -39,9 +44,18 @@ struct Geometry {
 };
 
 Geometry GeometryOf(const TEdit* edit) {
-    return {edit->x(),      edit->y(),        edit->width(),
-            edit->height(), edit->FontSize(), edit->MaxLength()};
+    return {edit->Left(),   edit->Top(),      edit->Width(),
+            edit->Height(), edit->FontSize(), edit->MaxLength()};
 }
+
+// The Qt widgets behind the window and its controls, worked as a user would.
+QWidget* Window(const TForm1& form) { return QtWidgetOf(form); }
+QWidget* Widget(const TControl* control) { return QtWidgetOf(*control); }
+QPushButton* Button(const TForm1& form) { return qobject_cast<QPushButton*>(Widget(form.Button1)); }
+QDateEdit* Picker(const TForm1& form) {
+    return qobject_cast<QDateEdit*>(Widget(form.DateTimePicker1));
+}
+QLineEdit* Field(const TEdit* edit) { return qobject_cast<QLineEdit*>(Widget(edit)); }
 
 const Geometry kDesignEdit1{12, 13, 53, 16, 10, 0};
 const Geometry kDesignEdit2{12, 50, 53, 14, 10, 0};
@@ -78,12 +92,12 @@ class MainWindow : public testing::Test {
             QTest::keyClick(menu, Qt::Key_Return);
         });
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3),
-                                field->mapToGlobal(QPoint(3, 3)));
-        QApplication::sendEvent(field, &click);
+                                Widget(field)->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(Widget(field), &click);
     }
 
     static QImage Shown(TForm1& form) {
-        auto& picture = form.Image1->Picture();
+        const TBitmap* picture = std::as_const(*form.Image1).Picture();
         return picture ? ImageOf(*picture).copy() : QImage();
     }
 
@@ -102,19 +116,19 @@ class MainWindow : public testing::Test {
 TEST_F(MainWindow, FirstRunShowsTheDesignAndStoresIt) {
     const auto form = MakeForm();
     EXPECT_EQ(Form1, form.get());
-    EXPECT_EQ(form->windowTitle(), "Marupo");
-    EXPECT_EQ(form->size(), QSize(180, 103));
+    EXPECT_EQ(Window(*form)->windowTitle(), "Marupo");
+    EXPECT_EQ(Window(*form)->size(), QSize(180, 103));
     EXPECT_EQ(Utf8(form->Edit1->Text()), "○○支部");
     EXPECT_EQ(Utf8(form->Edit2->Text()), "見本花子");
     EXPECT_EQ(GeometryOf(form->Edit1), kDesignEdit1);
     EXPECT_EQ(GeometryOf(form->Edit2), kDesignEdit2);
-    EXPECT_EQ(form->Edit1->font().pixelSize(), 13);
-    EXPECT_EQ(form->Image1->geometry(), QRect(104, 0, 76, 76));
-    EXPECT_EQ(form->Button1->geometry(), QRect(3, 78, 177, 25));
-    EXPECT_EQ(form->Button1->text(), "ﾏﾙﾎﾟ作成");
-    EXPECT_EQ(form->DateTimePicker1->geometry(), QRect(1, 27, 96, 21));
+    EXPECT_EQ(Widget(form->Edit1)->font().pixelSize(), 13);
+    EXPECT_EQ(Widget(form->Image1)->geometry(), QRect(104, 0, 76, 76));
+    EXPECT_EQ(Button(*form)->geometry(), QRect(3, 78, 177, 25));
+    EXPECT_EQ(Button(*form)->text(), "ﾏﾙﾎﾟ作成");
+    EXPECT_EQ(Picker(*form)->geometry(), QRect(1, 27, 96, 21));
     EXPECT_DOUBLE_EQ(form->DateTimePicker1->DateTime(), kStart);
-    EXPECT_EQ(form->DateTimePicker1->date(), QDate(2024, 5, 1));
+    EXPECT_EQ(Picker(*form)->date(), QDate(2024, 5, 1));
     EXPECT_FALSE(form->Image1->Picture());
     EXPECT_EQ(ReadBytes(m_settingsPath), kFirstRunFile);
     EXPECT_TRUE(TestErrorBox().reports.empty()) << Reports();
@@ -132,7 +146,7 @@ TEST_F(MainWindow, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(Utf8(third->Edit2->Text()), "花");
     EXPECT_EQ(GeometryOf(third->Edit1), (Geometry{12, 13, 53, 16, 12, 0}));
     EXPECT_EQ(GeometryOf(third->Edit2), (Geometry{12, 50, 53, 14, 12, 0}));
-    EXPECT_EQ(third->Edit1->font().pixelSize(), 16);
+    EXPECT_EQ(Widget(third->Edit1)->font().pixelSize(), 16);
 }
 
 TEST_F(MainWindow, BadFontSizeIsReportedBeforeTheWindowShows) {
@@ -147,25 +161,25 @@ TEST_F(MainWindow, BadFontSizeIsReportedBeforeTheWindowShows) {
     EXPECT_EQ(GeometryOf(form->Edit1), kDesignEdit1);
     EXPECT_DOUBLE_EQ(form->DateTimePicker1->DateTime(), kStart);
     form->Show();
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Visible());
 }
 
 TEST_F(MainWindow, ShownCentredOnceWithTheFocusOnTheDatePicker) {
     const auto form = MakeForm();
     form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(*form)));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_LE((form->geometry().center() - screen.center()).manhattanLength(), 4);
-    EXPECT_EQ(form->focusWidget(), form->DateTimePicker1);
+    EXPECT_LE((Window(*form)->geometry().center() - screen.center()).manhattanLength(), 4);
+    EXPECT_EQ(Window(*form)->focusWidget(), Picker(*form));
 
-    form->move(10, 10);
-    form->showMinimized();
+    Window(*form)->move(10, 10);
+    Window(*form)->showMinimized();
     form->Show();
-    EXPECT_EQ(form->pos(), QPoint(10, 10));
+    EXPECT_EQ(Window(*form)->pos(), QPoint(10, 10));
 
-    form->resize(300, 300);  // dragging the border changes nothing
-    EXPECT_EQ(form->size(), QSize(180, 103));
-    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    Window(*form)->resize(300, 300);  // dragging the border changes nothing
+    EXPECT_EQ(Window(*form)->size(), QSize(180, 103));
+    EXPECT_FALSE(Window(*form)->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 struct PresetChoice {
@@ -184,10 +198,10 @@ TEST_P(MainWindowPreset, MenuOfEitherFieldSetsBothFields) {
     const PresetChoice& c = GetParam();
     const auto form = MakeForm();
     form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(*form)));
     TEdit* field = c.fromBottomField ? form->Edit2 : form->Edit1;
     ChooseFromPopupMenu(field, c.item);
-    EXPECT_EQ(form->focusWidget(), field) << "the field takes the focus first";
+    EXPECT_EQ(Window(*form)->focusWidget(), Widget(field)) << "the field takes the focus first";
     EXPECT_EQ(GeometryOf(form->Edit1), c.edit1);
     EXPECT_EQ(GeometryOf(form->Edit2), c.edit2);
     EXPECT_EQ(Utf8(form->Edit1->Text()), "○○支部");  // a longer text stays whole
@@ -196,7 +210,7 @@ TEST_P(MainWindowPreset, MenuOfEitherFieldSetsBothFields) {
         ChooseFromPopupMenu(field, c.item);  // the same choice again changes nothing
         EXPECT_EQ(GeometryOf(form->Edit1), c.edit1);
     }
-    EXPECT_EQ(form->size(), QSize(180, 103));
+    EXPECT_EQ(Window(*form)->size(), QSize(180, 103));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,28 +226,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindow, KeyboardTabOrderAndEnter) {
     const auto form = MakeForm();
     form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    ASSERT_EQ(QApplication::focusWidget(), form->DateTimePicker1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(*form)));
+    ASSERT_EQ(QApplication::focusWidget(), Picker(*form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
-    QTest::keyClick(form->Button1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Button(*form));
+    QTest::keyClick(Button(*form), Qt::Key_Return);
     EXPECT_EQ(m_clipboard.pictures.size(), 1u) << "Enter on the button makes the stamp";
 
-    QTest::keyClick(form->Button1, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
-    EXPECT_EQ(form->Edit1->selectedText(), "○○支部") << "entered from the keyboard: all selected";
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
-    QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    QTest::keyClick(Button(*form), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Widget(form->Edit1));
+    EXPECT_EQ(Field(form->Edit1)->selectedText(), "○○支部") << "entered from the keyboard: all selected";
+    QTest::keyClick(Widget(form->Edit1), Qt::Key_Return);
+    QTest::keyClick(Widget(form->Edit1), Qt::Key_Escape);
     EXPECT_EQ(m_clipboard.pictures.size(), 1u) << "Enter in a field makes no stamp";
-    QTest::keyClick(form->Edit1, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form->Edit2);
-    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(Widget(form->Edit1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Widget(form->Edit2));
+    EXPECT_TRUE(form->Visible());
 }
 
 TEST_F(MainWindow, ButtonDrawsCopiesAndSaves) {
     WriteBytes(m_settingsPath, "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n");
     const auto form = MakeForm();
-    form->Button1->click();
+    Button(*form)->click();
     ASSERT_TRUE(TestErrorBox().reports.empty()) << Reports();
     const QImage expected = Expected("支", "花", 16);
     EXPECT_EQ(Shown(*form), expected);
@@ -243,23 +257,23 @@ TEST_F(MainWindow, ButtonDrawsCopiesAndSaves) {
     // Edits after a press change nothing until the next press.
     const TBitmap* picture = form->Image1->Picture().get();
     form->Edit1->SetText(ToAnsi("東"));
-    form->DateTimePicker1->setDate(QDate(2025, 1, 2));
+    Picker(*form)->setDate(QDate(2025, 1, 2));
     EXPECT_EQ(Shown(*form), expected);
-    form->Button1->click();
+    Button(*form)->click();
     EXPECT_EQ(form->Image1->Picture().get(), picture) << "the same picture is repainted";
     EXPECT_EQ(Shown(*form), Expected("東", "花", 16, EncodeDate(2025, 1, 2)));
     EXPECT_EQ(m_clipboard.pictures.back(), Shown(*form));
     EXPECT_EQ(ReadBytes(m_settingsPath),
               "[Marupo]\r\nGC=\x93\x8C\r\nName=\x89\xD4\r\nFontSize=16\r\n");
 
-    form->Button1->click();  // a second press without a change gives the same picture
+    Button(*form)->click();  // a second press without a change gives the same picture
     EXPECT_EQ(m_clipboard.pictures[2], m_clipboard.pictures[1]);
 }
 
 TEST_F(MainWindow, FontSizeWithoutPresetStampsNoTextsAndIsStored) {
     WriteBytes(m_settingsPath, "[Marupo]\r\nGC=a\r\nName=b\r\nFontSize=12\r\n");
     const auto form = MakeForm();
-    form->Button1->click();
+    Button(*form)->click();
     ASSERT_EQ(m_clipboard.pictures.size(), 1u);
     EXPECT_EQ(m_clipboard.pictures[0], Expected("", "", 10));
     EXPECT_EQ(ReadBytes(m_settingsPath), "[Marupo]\r\nGC=a\r\nName=b\r\nFontSize=12\r\n");
@@ -294,7 +308,7 @@ TEST_F(MainWindow, FailuresStopTheCommandAtTheirStep) {
         m_clipboard.refusal = c.refusal;
         TestErrorBox().reports.clear();
         form->Edit1->SetText(AnsiString("new"));
-        form->Button1->click();
+        Button(*form)->click();
 
         ASSERT_EQ(TestErrorBox().reports.size(), 1u) << Reports();
         EXPECT_EQ(TestErrorBox().reports[0].text, c.message);
@@ -310,22 +324,22 @@ TEST_F(MainWindow, FailuresStopTheCommandAtTheirStep) {
 TEST_F(MainWindow, DateSeparatorIsReadAgainOnALocaleChange) {
     const auto form = MakeForm();
     m_separatorSetting = ".";
-    form->Button1->click();
+    Button(*form)->click();
     EXPECT_EQ(Shown(*form), Expected("○○支部", "見本花子", 10)) << "read at start only";
     QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(form.get(), &change);
-    form->Button1->click();
+    QApplication::sendEvent(Window(*form), &change);
+    Button(*form)->click();
     EXPECT_EQ(Shown(*form), Expected("○○支部", "見本花子", 10, kStart, "."));
 }
 
 TEST_F(MainWindow, DateChangedWithTheKeyboardReachesTheStampAtOnce) {
     const auto form = MakeForm();
     form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->DateTimePicker1->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClick(form->DateTimePicker1, Qt::Key_Up);
-    EXPECT_EQ(form->DateTimePicker1->date(), QDate(2024, 5, 2));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);  // the focus moves only now
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(*form)));
+    Picker(*form)->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(Picker(*form), Qt::Key_Up);
+    EXPECT_EQ(Picker(*form)->date(), QDate(2024, 5, 2));
+    QTest::mouseClick(Button(*form), Qt::LeftButton);  // the focus moves only now
     EXPECT_EQ(Shown(*form), Expected("○○支部", "見本花子", 10, EncodeDate(2024, 5, 2)));
 }
 
@@ -334,7 +348,7 @@ TEST_F(MainWindow, ClosingSavesNothing) {
     auto form = MakeForm();
     form->Show();
     form->Edit1->SetText(AnsiString("changed"));
-    form->close();
+    form->Close();
     form.reset();
     EXPECT_EQ(ReadBytes(m_settingsPath), kFirstRunFile);
     EXPECT_EQ(Form1, nullptr);

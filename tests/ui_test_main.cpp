@@ -10,7 +10,7 @@
 namespace marupo {
 
 void RecordingErrorBox::Show(const std::string& text, const std::string& caption) {
-    reports.push_back({text, caption, Form1 != nullptr && Form1->isVisible()});
+    reports.push_back({text, caption, Form1 != nullptr && Form1->Visible()});
 }
 
 namespace {

@@ -1,18 +1,13 @@
 #include "ui/marupo_main.h"
 
-#include <QAction>
-#include <QEvent>
-#include <QGuiApplication>
-#include <QMenu>
-#include <QPushButton>
-#include <QScreen>
-
 #include "platform/application.h"
+#include "platform/button.h"
 #include "platform/cp932.h"
+#include "platform/date_time_picker.h"
+#include "platform/edit.h"
 #include "platform/font.h"
-#include "platform/qt/qt_date_time_picker.h"
-#include "platform/qt/qt_edit.h"
-#include "platform/qt/qt_image.h"
+#include "platform/image.h"
+#include "platform/popup_menu.h"
 #include "settings/settings_file.h"
 #include "stamp/draw_stamp.h"
 
@@ -23,30 +18,19 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The window's design density: positions, sizes and font pixel heights are given for it,
-// and Qt scales all of them on other screens. The stamp picture is drawn at it as well, so
-// it stays the 76 x 76 design at every density.
+// and the backend scales all of them on other screens. The stamp picture is drawn at it as
+// well, so it stays the 76 x 76 design at every density.
 constexpr int kDesignDensity = 96;
 
-QFont FaceFont(const AnsiString& face, int pixelHeight) {
-    QFont font(QString::fromStdString(FamilyForFace(face)));
-    font.setPixelSize(pixelHeight);
-    return font;
-}
+struct Place {
+    int left, top, width, height;
+};
 
-void SetTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::Base, Qt::white);
-    widget->setPalette(palette);
-}
-
-TEdit* MakeEdit(QWidget* parent, const QRect& geometry, const char* text, const QColor& color) {
-    auto* edit = new TEdit(parent);
-    edit->setGeometry(geometry);
-    edit->setFrame(false);
-    edit->setFont(FaceFont(MsMinchoFace(), 13));
+TEdit* MakeEdit(TForm& form, Place at, const char* text, std::optional<TColor> color) {
+    auto* edit = form.Make<TEdit>();
+    edit->SetBounds(at.left, at.top, at.width, at.height);
+    edit->SetFont(MsMinchoFace(), color);
     edit->SetFontSize(PixelsToPoints(13, kDesignDensity));
-    SetTextColor(edit, color);
     edit->SetText(ToAnsi(text));
     return edit;
 }
@@ -76,56 +60,41 @@ class FormFields : public StampFields {
 
 }  // namespace
 
-TForm1::TForm1(FormServices services)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      m_services(std::move(services)) {
+TForm1::TForm1(FormServices services) : m_services(std::move(services)) {
     Form1 = this;
-    setWindowTitle("Marupo");
-    setFont(FaceFont(MsPGothicFace(), 12));
+    SetCaption(AnsiString("Marupo"));
+    SetFont({MsPGothicFace(), 12, std::nullopt});
 
     // Made in this order, each one above the ones before it.
-    Image1 = new TImage(this);
-    Image1->setGeometry(104, 0, 76, 76);
-    Shape1 = new TShape(this);
-    Shape1->setGeometry(0, 0, 76, 76);
-    Edit1 = MakeEdit(this, {12, 13, 53, 16}, "○○支部", Qt::black);
-    Button1 = new QPushButton(QString::fromUtf8("ﾏﾙﾎﾟ作成"), this);
-    Button1->setGeometry(3, 78, 177, 25);
-    Button1->setAutoDefault(true);  // Enter presses it while it has the focus, and only then
-    DateTimePicker1 = new TDateTimePicker(this);
-    DateTimePicker1->setGeometry(1, 27, 96, 21);
-    DateTimePicker1->setFont(FaceFont(MsPGothicFace(), 13));
-    SetTextColor(DateTimePicker1, Qt::red);
-    DateTimePicker1->setCursor(Qt::PointingHandCursor);
-    Edit2 = MakeEdit(this, {12, 50, 53, 14}, "見本花子", palette().color(QPalette::WindowText));
+    Image1 = Make<TImage>();
+    Image1->SetBounds(104, 0, 76, 76);
+    Shape1 = Make<TShape>();
+    Shape1->SetBounds(0, 0, 76, 76);
+    Edit1 = MakeEdit(*this, {12, 13, 53, 16}, "○○支部", clBlack);
+    Button1 = Make<TButton>();
+    Button1->SetCaption(ToAnsi("ﾏﾙﾎﾟ作成"));
+    Button1->SetBounds(3, 78, 177, 25);
+    DateTimePicker1 = Make<TDateTimePicker>();
+    DateTimePicker1->SetBounds(1, 27, 96, 21);
+    DateTimePicker1->SetFont({MsPGothicFace(), 13, clRed});
+    Edit2 = MakeEdit(*this, {12, 50, 53, 14}, "見本花子", std::nullopt);
 
-    PopupMenu1 = new QMenu(this);
+    PopupMenu1 = Make<TPopupMenu>();
     const auto presets = SizePresets();
-    N1 = PopupMenu1->addAction(QString::fromUtf8(presets[0].caption));
-    N2 = PopupMenu1->addAction(QString::fromUtf8(presets[1].caption));
-    N3 = PopupMenu1->addAction(QString::fromUtf8(presets[2].caption));
-    Edit1->SetPopupMenu(PopupMenu1);
-    Edit2->SetPopupMenu(PopupMenu1);
+    N1 = PopupMenu1->Add(ToAnsi(presets[0].caption));
+    N2 = PopupMenu1->Add(ToAnsi(presets[1].caption));
+    N3 = PopupMenu1->Add(ToAnsi(presets[2].caption));
+    Edit1->PopupMenu = PopupMenu1;
+    Edit2->PopupMenu = PopupMenu1;
 
-    Image1->setFocusPolicy(Qt::NoFocus);
-    Shape1->setFocusPolicy(Qt::NoFocus);
-    setTabOrder(DateTimePicker1, Button1);
-    setTabOrder(Button1, Edit1);
-    setTabOrder(Edit1, Edit2);
+    SetTabOrder({DateTimePicker1, Button1, Edit1, Edit2});
+    ActiveControl = DateTimePicker1;
+    Button1->OnClick = [this] { Button1Click(); };
+    N1->OnClick = [this] { N1Click(); };
+    N2->OnClick = [this] { N2Click(); };
+    N3->OnClick = [this] { N3Click(); };
 
-    const auto guarded = [](void (TForm1::*handler)()) {
-        return [handler] { Application->Guard([handler] { (Form1->*handler)(); }); };
-    };
-    connect(Button1, &QPushButton::clicked, this, guarded(&TForm1::Button1Click));
-    connect(N1, &QAction::triggered, this, guarded(&TForm1::N1Click));
-    connect(N2, &QAction::triggered, this, guarded(&TForm1::N2Click));
-    connect(N3, &QAction::triggered, this, guarded(&TForm1::N3Click));
-
-    // The window is always exactly the box of its controls.
-    const QRect controls = childrenRect();
-    setFixedSize(controls.right() + 1, controls.bottom() + 1);
+    FitClientToControls({Image1, Shape1, Edit1, Button1, DateTimePicker1, Edit2});
 
     m_fields = std::make_unique<FormFields>(*this);
     ReadDateSeparator();
@@ -142,10 +111,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
-    DrawStamp(Image1->Picture(), {Image1->width(), Image1->height(), kDesignDensity},
+    DrawStamp(Image1->Picture(), {Image1->Width(), Image1->Height(), kDesignDensity},
               {Edit1->Text(), Edit2->Text(), DateTimePicker1->DateTime(), Edit1->FontSize()},
               m_dateSeparator);
-    Image1->update();
+    Image1->Invalidate();
     CopyStampToClipboard(*m_services.clipboard, *Image1->Picture());
     SaveSettings(*m_fields, m_services.settingsPath);
 }
@@ -156,28 +125,14 @@ void TForm1::N3Click() { ApplyPreset(SizePresets()[2]); }
 
 void TForm1::ApplyPreset(const SizePreset& preset) {
     for (auto [edit, top] : {std::pair{Edit1, preset.topOfEdit1}, {Edit2, preset.topOfEdit2}}) {
-        edit->resize(preset.width, preset.height);
+        edit->SetSize(preset.width, preset.height);
         edit->SetFontSize(preset.fontSize);
-        edit->move(preset.left, top);
+        edit->SetPosition(preset.left, top);
         edit->SetMaxLength(preset.maxLength);
     }
 }
 
-void TForm1::Show() {
-    if (!m_centred) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(screen.center() - QPoint(width() / 2, height() / 2));
-        m_centred = true;
-    }
-    DateTimePicker1->setFocus(Qt::OtherFocusReason);
-    show();
-    activateWindow();
-}
-
-void TForm1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) ReadDateSeparator();
-    QWidget::changeEvent(event);
-}
+void TForm1::SettingChanged() { ReadDateSeparator(); }
 
 void TForm1::ReadDateSeparator() {
     m_dateSeparator = DateSeparatorFrom(m_services.dateSeparatorSetting());

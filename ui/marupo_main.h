@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,17 +8,17 @@
 #include "platform/ansi_string.h"
 #include "platform/clipboard.h"
 #include "platform/date_text.h"
+#include "platform/form.h"
 #include "stamp/size_presets.h"
-
-class QAction;
-class QMenu;
-class QPushButton;
 
 namespace marupo {
 
+class TButton;
 class TDateTimePicker;
 class TEdit;
 class TImage;
+class TMenuItem;
+class TPopupMenu;
 class TShape;
 class StampFields;
 
@@ -34,24 +33,23 @@ struct FormServices {
 // The main window: a life-size mock-up of the stamp (a circle with the two edit fields and
 // the date picker over it), the finished stamp beside it, the one button that makes it, and
 // the popup menu of the fields with the three sizes.
-class TForm1 : public QWidget {
-    Q_OBJECT
+class TForm1 : public TForm {
   public:
     // Makes the components and runs FormCreate; a failure in it is reported through
     // Application, and the window is completed all the same.
     explicit TForm1(FormServices services);
     ~TForm1() override;
 
-    TEdit* Edit1;
     TImage* Image1;
-    QPushButton* Button1;
-    TDateTimePicker* DateTimePicker1;
     TShape* Shape1;
+    TEdit* Edit1;
+    TButton* Button1;
+    TDateTimePicker* DateTimePicker1;
     TEdit* Edit2;
-    QMenu* PopupMenu1;
-    QAction* N1;
-    QAction* N2;
-    QAction* N3;
+    TPopupMenu* PopupMenu1;
+    TMenuItem* N1;
+    TMenuItem* N2;
+    TMenuItem* N3;
 
     // Makes the stamp: draws it, puts a copy on the clipboard, saves the settings; the
     // first step that fails ends it.
@@ -63,12 +61,8 @@ class TForm1 : public QWidget {
     void N2Click();
     void N3Click();
 
-    // Shows the window: centred on the primary screen the first time, with the focus on the
-    // date picker.
-    void Show();
-
-  protected:
-    void changeEvent(QEvent* event) override;
+    // The date separator is read again when the user changes the regional settings.
+    void SettingChanged() override;
 
   private:
     void ApplyPreset(const SizePreset& preset);
@@ -77,7 +71,6 @@ class TForm1 : public QWidget {
     FormServices m_services;
     std::unique_ptr<StampFields> m_fields;
     AnsiString m_dateSeparator;
-    bool m_centred = false;
 };
 
 // The main window, set as soon as it is being made.

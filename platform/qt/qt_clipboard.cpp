@@ -23,4 +23,6 @@ void QtClipboard::Assign(const TBitmap& picture) {
     }
 }
 
+std::unique_ptr<TClipboard> NewSystemClipboard() { return std::make_unique<QtClipboard>(); }
+
 }  // namespace marupo

@@ -1,16 +1,10 @@
 #include "platform/qt/qt_date_time_picker.h"
 
 #include <QKeyEvent>
-#include <cmath>
 
 namespace marupo {
-namespace {
 
-const QDate kEpoch(1899, 12, 30);
-
-}  // namespace
-
-TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
+QtDateTimePicker::QtDateTimePicker(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
     // Where the user chose no regional format, the program's own year/month/day stands in
     // (Qt's C format spells the month out, wider than the field).
@@ -22,9 +16,9 @@ TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
                        "QDateEdit::drop-down { width: 13px; }"));
 }
 
-bool TDateTimePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+bool QtDateTimePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
-void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
+void QtDateTimePicker::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         const bool forward =
             event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
@@ -33,18 +27,6 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDateEdit::keyPressEvent(event);
-}
-
-TDateTime TDateTimePicker::DateTime() const {
-    const double days = static_cast<double>(kEpoch.daysTo(date()));
-    // Before the epoch the fraction counts away from zero, as the date-time type has it.
-    return days < 0 ? days - m_timeOfDay : days + m_timeOfDay;
-}
-
-void TDateTimePicker::SetDateTime(TDateTime value) {
-    const double days = std::trunc(value);
-    m_timeOfDay = std::fabs(value - days);
-    setDate(kEpoch.addDays(static_cast<qint64>(days)));
 }
 
 }  // namespace marupo

@@ -1,18 +1,14 @@
 #include "platform/qt/qt_edit.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QValidator>
 #include <algorithm>
 #include <tuple>
 
 #include "platform/cp932.h"
-#include "platform/font.h"
 
 namespace marupo {
 namespace {
-
-constexpr int kDesignDensity = 96;
 
 // Bytes of a character in CP932, or no value where it has none.
 std::optional<int> CharacterBytes(char32_t character) {
@@ -36,7 +32,7 @@ int TextBytes(const QString& text) {
 // new texts counts as inserted.
 class Cp932Validator : public QValidator {
   public:
-    explicit Cp932Validator(TEdit* edit) : QValidator(edit), m_edit(edit) {}
+    explicit Cp932Validator(QtEdit* edit) : QValidator(edit), m_edit(edit) {}
 
     State validate(QString& input, int& pos) const override {
         if (m_edit->m_settingText) return Acceptable;
@@ -97,10 +93,10 @@ class Cp932Validator : public QValidator {
         return {prefix, suffix};
     }
 
-    TEdit* m_edit;
+    QtEdit* m_edit;
 };
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+QtEdit::QtEdit(QWidget* parent) : QLineEdit(parent) {
     // The text starts at the field's edge, as in a borderless system edit control, so that
     // four full-width characters fit the 53 pixels over the mock-up's circle.
     setTextMargins(-2, 0, -2, 0);
@@ -116,13 +112,13 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::selectionChanged, this, noteSelection);
 }
 
-AnsiString TEdit::Text() const {
+AnsiString QtEdit::Text() const {
     const QString shown = text();
     if (shown == QString::fromStdString(FromAnsi(m_loaded))) return m_loaded;
     return ToAnsi(shown.toStdString());
 }
 
-void TEdit::SetText(const AnsiString& text) {
+void QtEdit::SetText(const AnsiString& text) {
     m_loaded = text;
     m_settingText = true;
     setText(QString::fromStdString(FromAnsi(text)));
@@ -130,21 +126,14 @@ void TEdit::SetText(const AnsiString& text) {
     m_settingText = false;
 }
 
-void TEdit::SetFontSize(int points) {
-    m_fontSize = points;
-    QFont shown = font();
-    shown.setPixelSize(std::clamp(PointsToPixels(points, kDesignDensity), 1, 1000));
-    setFont(shown);
-}
-
-void TEdit::NoteEditStart() {
+void QtEdit::NoteEditStart() {
     m_lastSelectionStart = hasSelectedText() ? selectionStart() : cursorPosition();
     m_lastSelectionLength = hasSelectedText() ? selectionLength() : 0;
 }
 
 // An event that edits may move the cursor before its change is checked (an input method's
 // commit does): the place where it started counts.
-void TEdit::AsOneEdit(const std::function<void()>& handle) {
+void QtEdit::AsOneEdit(const std::function<void()>& handle) {
     NoteEditStart();
     m_inEvent = true;
     handle();
@@ -152,19 +141,18 @@ void TEdit::AsOneEdit(const std::function<void()>& handle) {
     NoteEditStart();
 }
 
-void TEdit::keyPressEvent(QKeyEvent* event) {
+void QtEdit::keyPressEvent(QKeyEvent* event) {
     AsOneEdit([&] { QLineEdit::keyPressEvent(event); });
 }
-void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+void QtEdit::inputMethodEvent(QInputMethodEvent* event) {
     AsOneEdit([&] { QLineEdit::inputMethodEvent(event); });
 }
-void TEdit::dropEvent(QDropEvent* event) {
+void QtEdit::dropEvent(QDropEvent* event) {
     AsOneEdit([&] { QLineEdit::dropEvent(event); });
 }
 
-void TEdit::contextMenuEvent(QContextMenuEvent* event) {
-    setFocus(Qt::PopupFocusReason);
-    if (m_popupMenu) m_popupMenu->exec(event->globalPos());
+void QtEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (onContextMenu) onContextMenu(event->globalPos());
     event->accept();
 }
 

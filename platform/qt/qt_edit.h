@@ -13,10 +13,10 @@ namespace marupo {
 // and the rest is kept from its start while it fits the limit, never cut inside a
 // character; a line break ends it. A text that is already longer than a newly
 // set limit stays whole and can still be shortened.
-class TEdit : public QLineEdit {
+class QtEdit : public QLineEdit {
     Q_OBJECT
   public:
-    explicit TEdit(QWidget* parent);
+    explicit QtEdit(QWidget* parent);
 
     // The text as CP932 bytes. A text set with SetText comes back byte for byte while it is
     // unchanged, even where the bytes are no valid CP932.
@@ -27,14 +27,9 @@ class TEdit : public QLineEdit {
     int MaxLength() const { return m_maxLength; }
     void SetMaxLength(int bytes) { m_maxLength = bytes; }
 
-    // The font size in points, at the design density of 96 pixels per inch. Any integer is
-    // kept as it is; the font shown is limited to a size that can be drawn.
-    int FontSize() const { return m_fontSize; }
-    void SetFontSize(int points);
-
-    // Called with the popup menu's position on a right click or the context-menu key, after
-    // the field has taken the focus; the field's own menu never opens.
-    void SetPopupMenu(class QMenu* menu) { m_popupMenu = menu; }
+    // Called with the point of the screen on a right click or the context-menu key; the
+    // field's own menu never opens.
+    std::function<void(QPoint)> onContextMenu;
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -48,13 +43,11 @@ class TEdit : public QLineEdit {
     void AsOneEdit(const std::function<void()>& handle);
     bool m_inEvent = false;
     int m_maxLength = 0;
-    int m_fontSize = 10;
     bool m_settingText = false;
     QString m_lastText;            // the text before the edit being validated
     int m_lastSelectionStart = 0;  // and its selection, or the cursor with length 0
     int m_lastSelectionLength = 0;
     AnsiString m_loaded;  // the bytes last given to SetText
-    class QMenu* m_popupMenu = nullptr;
 };
 
 }  // namespace marupo

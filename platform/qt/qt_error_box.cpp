@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "platform/widgetset.h"
+
 namespace marupo {
 
 void QtErrorBox::Show(const std::string& text, const std::string& caption) {
@@ -13,6 +15,13 @@ void QtErrorBox::Show(const std::string& text, const std::string& caption) {
                     QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+std::unique_ptr<ErrorBox> NewSystemErrorBox() { return std::make_unique<QtErrorBox>(); }
+
+void ShowStartupFailure(const std::string& message) {
+    QMessageBox::critical(nullptr, QString::fromUtf8("アプリケーション エラー"),
+                          QString::fromStdString(message));
 }
 
 }  // namespace marupo

@@ -2,17 +2,25 @@
 
 #include <QPainter>
 
+#include "platform/image.h"
 #include "platform/qt/qt_surface.h"
 
 namespace marupo {
 
-void TImage::paintEvent(QPaintEvent*) {
-    if (!m_picture) return;
-    QPainter painter(this);
-    painter.drawImage(rect(), ImageOf(*m_picture));
+QtImage::QtImage(TImage& owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
+    setFocusPolicy(Qt::NoFocus);
 }
 
-void TShape::paintEvent(QPaintEvent*) {
+void QtImage::paintEvent(QPaintEvent*) {
+    const TBitmap* picture = std::as_const(m_owner).Picture();
+    if (!picture) return;
+    QPainter painter(this);
+    painter.drawImage(rect(), ImageOf(*picture));
+}
+
+QtShape::QtShape(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void QtShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::white);

@@ -1,0 +1,15 @@
+#include "platform/image.h"
+
+#include "platform/form.h"
+
+namespace marupo {
+
+TImage::TImage(TForm& owner) {
+    auto handle = NewImageHandle(*this, owner.Window());
+    m_image = handle.get();
+    SetHandle(std::move(handle));
+}
+
+TShape::TShape(TForm& owner) { SetHandle(NewShapeHandle(*this, owner.Window())); }
+
+}  // namespace marupo

@@ -1,0 +1,10 @@
+#include "platform/program.h"
+
+namespace marupo {
+
+TProgram::TProgram(int& argc, char** argv, const std::string& name, const std::string& title)
+    : m_toolkit(NewApplicationHandle(argc, argv, name)), m_application(NewSystemErrorBox()) {
+    m_application.Title = title;
+}
+
+}  // namespace marupo
