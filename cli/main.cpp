@@ -1,14 +1,16 @@
 // marupo-render: draws the stamp picture to a PNG file, with no window and no display.
 #include <CLI/CLI.hpp>
-#include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/date_text.h"
+#include "platform/headless.h"
 #include "platform/png_file.h"
 #include "stamp/draw_stamp.h"
 
@@ -46,12 +48,6 @@ marupo::AnsiString StampText(const char* option, const std::string& utf8) {
     }
 }
 
-// Qt notes the absence of a session's runtime folder, which a renderer does not need.
-void DropRuntimeFolderNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith(QLatin1String("QStandardPaths:"))) return;
-    std::cerr << (type == QtDebugMsg ? "" : "marupo-render: ") << message.toStdString() << '\n';
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +66,10 @@ int main(int argc, char** argv) {
     app.add_option("-o,--output", output, "the PNG file to write")->required();
 
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> arguments = marupo::CommandLineUtf8(argc, argv);
+        if (!arguments.empty()) arguments.erase(arguments.begin());
+        std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
+        app.parse(arguments);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -78,10 +77,7 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
-    // Drawing text needs Qt's font database but never a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(DropRuntimeFolderNotes);
-    QGuiApplication application(argc, argv);
+    const marupo::HeadlessGraphics graphics(argc, argv);
 
     try {
         marupo::StampInputs inputs;

@@ -6,6 +6,8 @@
 
 namespace marupo {
 
+TIniFile::~TIniFile() { FlushProfileFile(m_fileName); }
+
 AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& ident,
                                 const AnsiString& defaultValue) const {
     AnsiString value = ReadProfileString(m_fileName, section, ident);

@@ -11,6 +11,10 @@ namespace marupo {
 class TIniFile {
   public:
     explicit TIniFile(std::string fileName) : m_fileName(std::move(fileName)) {}
+    // Asks the system to write out its copy of the file, whatever came before.
+    ~TIniFile();
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
     const std::string& FileName() const { return m_fileName; }
 
     // The value of a key; defaultValue where the file, the section or the key is missing

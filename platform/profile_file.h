@@ -25,4 +25,8 @@ AnsiString ReadProfileString(const std::string& path, const AnsiString& section,
 bool WriteProfileString(const std::string& path, const AnsiString& section, const AnsiString& key,
                         const AnsiString& value);
 
+// Asks the system to write out what it holds of the file; reports nothing. Where every
+// write goes straight to the file, it does nothing.
+void FlushProfileFile(const std::string& path);
+
 }  // namespace marupo

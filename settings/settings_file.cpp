@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include "platform/cp932.h"
 #include "platform/ini_file.h"
 #include "platform/str_to_int.h"
 
@@ -19,12 +20,22 @@ void WriteFields(TIniFile& ini, const StampFields& fields) {
 
 }  // namespace
 
-std::string SettingsPathFor(const std::string& executablePath) {
-    const std::size_t mark = executablePath.find_last_of("./");
+std::string SettingsPathFor(const std::string& executablePath, PathRules rules) {
+    // The last "." or folder mark that stands as a character of its own.
+    std::size_t mark = std::string::npos;
+    for (std::size_t i = 0; i < executablePath.size(); ++i) {
+        const char c = executablePath[i];
+        if (c == '.' || rules.folderMarks.find(c) != std::string_view::npos) mark = i;
+        if (rules.ansiDoubleByte && IsLeadByte(static_cast<unsigned char>(c))) ++i;
+    }
     if (mark != std::string::npos && executablePath[mark] == '.') {
         return executablePath.substr(0, mark) + ".ini";
     }
     return executablePath + ".ini";
+}
+
+std::string SettingsPathFor(const std::string& executablePath) {
+    return SettingsPathFor(executablePath, SystemPathRules());
 }
 
 void LoadSettings(StampFields& fields, const std::string& settingsPath) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,10 +8,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -37,6 +41,7 @@ inline std::ptrdiff_t EntryCount(const std::string& folder) {
 // work done as an unprivileged user can reach the files in it.
 class ScratchFolder {
   public:
+#ifndef _WIN32
     ScratchFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "marupo-test-XXXXXX").string();
@@ -51,13 +56,33 @@ class ScratchFolder {
         }
         std::filesystem::remove_all(m_path, ignored);
     }
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+    static constexpr const char* kSeparator = "/";
+#else
+    ScratchFolder() {
+        std::random_device random;
+        for (;;) {
+            const auto path = std::filesystem::temp_directory_path() /
+                              ("marupo-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path)) {
+                m_path = path.string();
+                break;
+            }
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    static constexpr const char* kSeparator = "\\";
+#endif
+    std::string Path(const std::string& name) const { return m_path + kSeparator + name; }
     const std::string& Path() const { return m_path; }
 
   private:
     std::string m_path;
 };
 
+#ifndef _WIN32
 // Runs work in a child process and returns its exit status; a check inside the child
 // reports through that status. As root the child first becomes the user "nobody", so that
 // file permissions bind it; a limit on file size can be set for it too.
@@ -83,5 +108,6 @@ inline int InChildProcess(const std::function<int()>& work, bool unprivileged,
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+#endif
 
 }  // namespace marupo

@@ -51,6 +51,18 @@ TEST_F(ProfileFile, LineBreakInAValueIsRefusedAndNothingWritten) {
     EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=old\r\n");
 }
 
+// A folder where the file should be: every write is refused, on every system.
+TEST_F(ProfileFile, FolderAtThePathRefusesTheWrite) {
+    std::filesystem::create_directory(Ini());
+    EXPECT_TRUE(ReadProfileString(Ini(), kSection, kKey).IsEmpty());
+    EXPECT_FALSE(WriteProfileString(Ini(), kSection, kKey, AnsiString("x")));
+    EXPECT_TRUE(std::filesystem::is_directory(Ini()));
+}
+
+#ifndef _WIN32
+// The file handling of our own profile functions. On Windows the system's functions
+// decide these points.
+
 TEST_F(ProfileFile, SymbolicLinkIsWrittenThroughAndStays) {
     const std::string target = m_folder.Path("real.ini");
     WriteBytes(target, "[Marupo]\r\nGC=old\r\n");
@@ -170,6 +182,8 @@ TEST_F(ProfileFile, BrokenUtf16IsLeftAloneAndItsWriteRefused) {
     EXPECT_FALSE(WriteProfileString(Ini(), kSection, kKey, AnsiString("x")));
     EXPECT_EQ(ReadBytes(Ini()), broken);
 }
+
+#endif  // the file handling of our own profile functions
 
 // A value handed to a C string ends at its first NUL; what comes after it is not read.
 TEST_F(ProfileFile, ValueEndsAtItsFirstNul) {

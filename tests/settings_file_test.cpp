@@ -52,16 +52,32 @@ const std::string kFirstRunFile =
 
 TEST(SettingsPath, ExtensionReplacedOrAppended) {
     struct Case {
+        PathRules rules;
         const char* executable;
         const char* settings;
     };
-    for (const Case& c : {Case{"/opt/tools/marupo", "/opt/tools/marupo.ini"},
-                          Case{"/opt/my.dir/marupo", "/opt/my.dir/marupo.ini"},
-                          Case{"/opt/tools/stamp.exe", "/opt/tools/stamp.ini"},
-                          Case{"/opt/tools/stamp.old.exe", "/opt/tools/stamp.old.ini"},
-                          Case{"marupo", "marupo.ini"}, Case{"", ".ini"}}) {
-        EXPECT_EQ(SettingsPathFor(c.executable), c.settings) << c.executable;
+    const Case cases[] = {
+        {kPosixPaths, "/opt/tools/marupo", "/opt/tools/marupo.ini"},
+        {kPosixPaths, "/opt/my.dir/marupo", "/opt/my.dir/marupo.ini"},
+        {kPosixPaths, "/opt/tools/stamp.exe", "/opt/tools/stamp.ini"},
+        {kPosixPaths, "/opt/tools/stamp.old.exe", "/opt/tools/stamp.old.ini"},
+        {kPosixPaths, "marupo", "marupo.ini"},
+        {kPosixPaths, "", ".ini"},
+        {kPosixPaths, "/opt/a\\b.c\\marupo", "/opt/a\\b.ini"},  // "\\" is a name's character
+        {kWindowsPaths, "D:\\Tools\\stamp.exe", "D:\\Tools\\stamp.ini"},
+        {kWindowsPaths, "D:\\Tools\\stamp.old.exe", "D:\\Tools\\stamp.old.ini"},
+        {kWindowsPaths, "D:\\my.dir\\stamp", "D:\\my.dir\\stamp.ini"},
+        {kWindowsPaths, "D:stamp", "D:stamp.ini"},
+        {kWindowsPaths, "C:.\\x", "C:.\\x.ini"},
+        // 表 is 95 5C: its second byte is no folder mark, so the "." before it counts.
+        {kWindowsPaths, "C:\\a.\x95\x5C", "C:\\a.ini"},
+        // 能 is 94 5C, then a real folder mark ends the name with the dot.
+        {kWindowsPaths, "C:\\b.\x94\x5C\\x", "C:\\b.\x94\x5C\\x.ini"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettingsPathFor(c.executable, c.rules), c.settings) << c.executable;
     }
+    EXPECT_EQ(SettingsPathFor("stamp.exe"), "stamp.ini") << "the running system's rules";
 }
 
 class Settings : public testing::Test {
@@ -159,7 +175,15 @@ TEST_F(Settings, SaveAfterLoadingAValueWithANulWorks) {
     RecordingFields fields;
     LoadSettings(fields, Ini());
     EXPECT_NO_THROW(SaveSettings(fields, Ini()));
+#ifdef _WIN32
+    // The system's functions leave a line alone whose value reads as the one written.
+    EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=A\0B\r\nName=C\r\nFontSize=10\r\n"s);
+#else
     EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=A\r\nName=C\r\nFontSize=10\r\n");
+#endif
+    RecordingFields again;
+    LoadSettings(again, Ini());
+    EXPECT_EQ(again.top.Bytes(), "A");
 }
 
 TEST_F(Settings, SaveWritesTheThreeKeysInOrder) {
@@ -206,6 +230,8 @@ TEST_F(Settings, WriteErrorStopsAtTheRefusedKey) {
     EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\n");
 }
 
+#ifndef _WIN32
+// As root under Wine a read-only file is still written, so the refusal is tested here.
 TEST_F(Settings, ReadOnlyFileIsReportedAndKeepsItsBytes) {
     const std::string before = "[Marupo]\r\nGC=old\r\nName=n\r\nFontSize=8\r\n";
     WriteBytes(Ini(), before);
@@ -227,6 +253,7 @@ TEST_F(Settings, ReadOnlyFileIsReportedAndKeepsItsBytes) {
     EXPECT_EQ(status, 0) << "1: no write error; 2: wrong message";
     EXPECT_EQ(ReadBytes(Ini()), before);
 }
+#endif
 
 }  // namespace
 }  // namespace marupo

@@ -11,4 +11,6 @@ std::string ExecutablePath() {
     return error ? std::string() : path.string();
 }
 
+PathRules SystemPathRules() { return kPosixPaths; }
+
 }  // namespace marupo

@@ -130,4 +130,6 @@ bool WriteProfileString(const std::string& path, const AnsiString& section, cons
     return encoded && !ReplaceFileContents(path, *encoded);
 }
 
+void FlushProfileFile(const std::string&) {}
+
 }  // namespace marupo

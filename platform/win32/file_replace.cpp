@@ -1,0 +1,43 @@
+#include "platform/file_replace.h"
+
+#include "platform/win32/windows_api.h"
+
+namespace marupo {
+namespace {
+
+std::error_code LastError() {
+    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+}
+
+}  // namespace
+
+// The new contents go to "<file>.tmp" beside the file, are flushed, and replace the file in
+// one move; a failure at any step leaves the old file and removes the temporary.
+std::error_code ReplaceFileContents(const std::string& path, std::string_view contents) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::make_error_code(std::errc::is_a_directory);
+    const std::string temporary = path + ".tmp";
+    const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastError();
+    std::error_code error;
+    while (!contents.empty() && !error) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size(), 1 << 20));
+        if (!WriteFile(file, contents.data(), chunk, &written, nullptr) || written == 0) {
+            error = LastError();
+        }
+        contents.remove_prefix(written);
+    }
+    if (!error && !FlushFileBuffers(file)) error = LastError();
+    if (!CloseHandle(file) && !error) error = LastError();
+    if (!error && !MoveFileExA(temporary.c_str(), path.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = LastError();
+    }
+    if (error) DeleteFileA(temporary.c_str());
+    return error;
+}
+
+}  // namespace marupo

@@ -1,0 +1,31 @@
+#include "platform/headless.h"
+
+#include "platform/win32/windows_api.h"
+// after windows.h
+#include <shellapi.h>
+
+namespace marupo {
+
+struct HeadlessGraphics::State {};
+
+HeadlessGraphics::HeadlessGraphics(int&, char**) : m_state(nullptr) {}
+
+HeadlessGraphics::~HeadlessGraphics() = default;
+
+std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        const int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+        if (length > 1)
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), length, nullptr, nullptr);
+        arguments.push_back(std::move(utf8));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+}  // namespace marupo

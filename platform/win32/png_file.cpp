@@ -1,0 +1,105 @@
+// PNG through the Windows Imaging Component, encoded in memory first and then written whole.
+#include "platform/png_file.h"
+
+#include "platform/win32/windows_api.h"
+// after windows.h
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <vector>
+
+#include "platform/exception.h"
+#include "platform/file_replace.h"
+
+namespace marupo {
+namespace {
+
+// A COM interface pointer released at the end of its scope.
+template <class Interface>
+class ComPtr {
+  public:
+    ComPtr() = default;
+    ~ComPtr() {
+        if (m_p) m_p->Release();
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    Interface** Out() { return &m_p; }
+    Interface* operator->() const { return m_p; }
+    Interface* Get() const { return m_p; }
+
+  private:
+    Interface* m_p = nullptr;
+};
+
+class ComScope {
+  public:
+    ComScope() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope() {
+        if (SUCCEEDED(m_result)) CoUninitialize();
+    }
+
+  private:
+    HRESULT m_result;
+};
+
+// The bitmap as PNG bytes, 24-bit colour, or no bytes where WIC fails.
+std::string EncodePng(const TBitmap& bitmap) {
+    ComScope com;
+    ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(factory.Out()))))
+        return {};
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()))) return {};
+    ComPtr<IWICBitmapEncoder> encoder;
+    if (FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out())) ||
+        FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)))
+        return {};
+    ComPtr<IWICBitmapFrameEncode> frame;
+    if (FAILED(encoder->CreateNewFrame(frame.Out(), nullptr)) ||
+        FAILED(frame->Initialize(nullptr)))
+        return {};
+    const UINT width = static_cast<UINT>(bitmap.Width());
+    const UINT height = static_cast<UINT>(bitmap.Height());
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    if (FAILED(frame->SetSize(width, height)) || FAILED(frame->SetPixelFormat(&format)) ||
+        format != GUID_WICPixelFormat24bppBGR)
+        return {};
+    const UINT stride = (width * 3 + 3) / 4 * 4;
+    std::vector<BYTE> rows(static_cast<std::size_t>(stride) * height);
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) {
+            const TColor c = bitmap.Pixel(static_cast<int>(x), static_cast<int>(y));
+            BYTE* pixel = &rows[y * stride + x * 3];
+            pixel[0] = c.blue;
+            pixel[1] = c.green;
+            pixel[2] = c.red;
+        }
+    }
+    if (FAILED(frame->WritePixels(height, stride, static_cast<UINT>(rows.size()), rows.data())) ||
+        FAILED(frame->Commit()) || FAILED(encoder->Commit()))
+        return {};
+    HGLOBAL memory = nullptr;
+    if (FAILED(GetHGlobalFromStream(stream.Get(), &memory))) return {};
+    STATSTG stat{};
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return {};
+    const void* bytes = GlobalLock(memory);
+    if (!bytes) return {};
+    std::string png(static_cast<const char*>(bytes), static_cast<std::size_t>(stat.cbSize.QuadPart));
+    GlobalUnlock(memory);
+    return png;
+}
+
+}  // namespace
+
+void SavePngFile(const TBitmap& bitmap, const std::string& path) {
+    const std::string png = EncodePng(bitmap);
+    if (png.empty())
+        throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
+    if (const std::error_code error = ReplaceFileContents(path, png)) {
+        throw Exception("cannot write " + path + ": " + error.message());
+    }
+}
+
+}  // namespace marupo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+#include <cstdint>
+
+#include "platform/bitmap.h"
+
+namespace marupo {
+
+// The pixels behind a bitmap: a 32-bit top-down DIB section selected into a memory DC, so
+// that GDI draws on it and its pixels can be read directly. Only the Windows side of the
+// program includes this header.
+class Surface {
+  public:
+    Surface(int width, int height);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    HDC Dc() const { return m_dc; }
+    HBITMAP Bitmap() const { return m_bitmap; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // 0x00RRGGBB, after GDI has finished drawing.
+    std::uint32_t Pixel(int x, int y) const;
+
+  private:
+    int m_width;
+    int m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    std::uint32_t* m_bits = nullptr;
+};
+
+inline const Surface& SurfaceOf(const TBitmap& bitmap) { return bitmap.GetSurface(); }
+
+}  // namespace marupo
