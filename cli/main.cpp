@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cp932.h"
 #include "platform/date_text.h"
-#include "platform/headless.h"
+#include "platform/command_line.h"
 #include "platform/png_file.h"
 #include "stamp/draw_stamp.h"
 
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "marupo-render: " << e.what() << '\n';
+        marupo::PrintErrorLine(std::string("marupo-render: ") + e.what());
         return kBadInput;
     }
 
@@ -91,10 +90,10 @@ int main(int argc, char** argv) {
                           marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
         marupo::SavePngFile(*picture, output);
     } catch (const BadInput& e) {
-        std::cerr << "marupo-render: " << e.message << '\n';
+        marupo::PrintErrorLine("marupo-render: " + e.message);
         return kBadInput;
     } catch (const marupo::Exception& e) {
-        std::cerr << "marupo-render: " << e.Message() << '\n';
+        marupo::PrintErrorLine("marupo-render: " + e.Message());
         return kCannotWrite;
     }
     return 0;

@@ -57,20 +57,28 @@ TRect CellBox(const char* utf8, int points, int pixelsPerInch, int x, int y) {
     return ColorBox(bitmap, clWhite);
 }
 
-TEST(Canvas, TextCellsStartAtTheOriginAndAreOneEmHigh) {
+// The system's cells: as high as the face's ascent and descent (the stand-in for the
+// design face reaches one or more rows below its em), each character a whole number of
+// pixels wide; a fixed-pitch face's full-width characters are twice its half-width ones.
+TEST(Canvas, TextCellsStartAtTheOriginWithTheSystemsWholePixelSizes) {
     struct Case {
         int points;
         int pixelsPerInch;
-        int height;
+        int cellHeight;
+        int fullWidth;
+        int halfWidth;
     };
-    for (const Case& c : {Case{16, 96, 21}, Case{10, 96, 13}, Case{8, 96, 11}, Case{16, 120, 27},
-                          Case{10, 120, 17}, Case{8, 120, 13}}) {
+    for (const Case& c : {Case{16, 96, 23, 22, 11}, Case{10, 96, 14, 14, 7}, Case{8, 96, 12, 12, 6},
+                          Case{16, 120, 30, 28, 14}, Case{10, 120, 19, 18, 9},
+                          Case{8, 120, 14, 14, 7}}) {
         SCOPED_TRACE(testing::Message() << c.points << "pt at " << c.pixelsPerInch);
         const TRect box = CellBox("　", c.points, c.pixelsPerInch, 7, 4);  // a full-width space
         EXPECT_EQ(box.Left, 7);
         EXPECT_EQ(box.Top, 4);
-        EXPECT_EQ(box.Bottom - box.Top, c.height);
-        EXPECT_EQ(box.Right - box.Left, c.height);  // the face's full-width cells are square
+        EXPECT_EQ(box.Bottom - box.Top, c.cellHeight);
+        EXPECT_EQ(box.Right - box.Left, c.fullWidth);
+        const TRect digits = CellBox("2024/05/01", c.points, c.pixelsPerInch, 7, 4);
+        EXPECT_EQ(digits.Right - digits.Left, 10 * c.halfWidth);
     }
 }
 

@@ -75,6 +75,7 @@ struct PresetCase {
     int fontSize;
     const char* top;
     const char* bottom;
+    int cellHeight;  // the face's ascent and descent at the preset's size
 };
 
 void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
@@ -90,13 +91,12 @@ TEST_P(DrawStampPreset, TextsStandAtTheirOrigins) {
     const auto frame = Draw(Inputs("", "", c.fontSize));
     const auto withTop = Draw(Inputs(c.top, "", c.fontSize));
     const auto withBottom = Draw(Inputs("", c.bottom, c.fontSize));
-    const int em = PointsToPixels(c.fontSize, 96);
 
     const TRect top = DifferenceBox(*frame, *withTop);
     ASSERT_GT(top.Right, top.Left) << "no top text drawn";
     EXPECT_GE(top.Left, preset->topText.x);
     EXPECT_GE(top.Top, preset->topText.y);
-    EXPECT_LE(top.Bottom, 26);  // every preset's top text ends on row 25
+    EXPECT_LE(top.Bottom, preset->topText.y + c.cellHeight);
     EXPECT_EQ(ColorBox(*withTop, clRed).Top, 0);
     EXPECT_LT(top.Bottom, 29);
 
@@ -104,14 +104,29 @@ TEST_P(DrawStampPreset, TextsStandAtTheirOrigins) {
     ASSERT_GT(bottom.Right, bottom.Left) << "no bottom text drawn";
     EXPECT_GE(bottom.Left, preset->bottomText.x);
     EXPECT_GE(bottom.Top, 50);
-    EXPECT_LE(bottom.Bottom, preset->bottomText.y + em);
+    EXPECT_LE(bottom.Bottom, preset->bottomText.y + c.cellHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, DrawStampPreset,
-                         testing::Values(PresetCase{"Large", 16, "支", "花"},
-                                         PresetCase{"Normal", 10, "○○支部", "見本花子"},
-                                         PresetCase{"Small", 8, "東京本社", "山田太郎"}),
+                         testing::Values(PresetCase{"Large", 16, "支", "花", 23},
+                                         PresetCase{"Normal", 10, "○○支部", "見本花子", 14},
+                                         PresetCase{"Small", 8, "東京本社", "山田太郎", 12}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The digits advance whole pixels, 7 at 10 points, as the system places them.
+TEST(DrawStamp, DateRunsFromColumn3To69) {
+    const auto picture = Draw(Inputs("", "", 10));
+    TRect band{76, 76, 0, 0};
+    for (int y = 31; y < 45; ++y) {
+        for (int x = 2; x < 72; ++x) {  // inside the ring
+            if (!IsRed(*picture, x, y)) continue;
+            band = {std::min(band.Left, x), std::min(band.Top, y), std::max(band.Right, x + 1),
+                    std::max(band.Bottom, y + 1)};
+        }
+    }
+    EXPECT_EQ(band.Left, 3);
+    EXPECT_EQ(band.Right, 70);
+}
 
 TEST(DrawStamp, FontSizeWithoutPresetDrawsNoTexts) {
     for (int fontSize : {12, 9, 0, -16}) {
@@ -134,10 +149,10 @@ TEST(DrawStamp, LongTextRunsOffTheRightEdgeAndBlanksTheRing) {
     const TRect changed = DifferenceBox(*frame, *picture);
     EXPECT_EQ(changed.Right, 76);
     EXPECT_GE(changed.Top, 5);
-    EXPECT_LE(changed.Bottom, 26);
+    EXPECT_LE(changed.Bottom, 5 + 23);  // the face's 16-point cell
     // Its white cells blank ring pixels where they cross the outline.
     int blanked = 0;
-    for (int y = 5; y < 26; ++y) {
+    for (int y = 5; y < 28; ++y) {
         for (int x = 60; x < 76; ++x) {
             if (IsRed(*frame, x, y) && picture->Pixel(x, y) == clWhite) ++blanked;
         }

@@ -1,15 +1,13 @@
 #include "platform/canvas.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
-#include <QTextLayout>
-#include <map>
+#include <algorithm>
 #include <tuple>
 
 #include "platform/cp932.h"
 #include "platform/exception.h"
 #include "platform/gdi_raster.h"
+#include "platform/qt/mono_font.h"
 #include "platform/qt/qt_surface.h"
 
 namespace marupo {
@@ -33,22 +31,6 @@ QPen ToQPen(const TPen& pen) {
     qpen.setCapStyle(Qt::FlatCap);
     qpen.setJoinStyle(Qt::MiterJoin);
     return qpen;
-}
-
-// Fonts by family and pixel height. A QFont that lives on keeps its resolved face, where a
-// new one would look it up again in the font database at every text.
-const QFont& CachedFont(const std::string& family, int pixelHeight) {
-    thread_local std::map<std::pair<std::string, int>, QFont> fonts;
-    const auto key = std::pair(family, pixelHeight);
-    auto it = fonts.find(key);
-    if (it == fonts.end()) {
-        QFont font(QString::fromStdString(family));
-        font.setPixelSize(pixelHeight);
-        font.setStyleStrategy(QFont::NoAntialias);
-        font.setKerning(false);
-        it = fonts.emplace(key, font).first;
-    }
-    return it->second;
 }
 
 QRgb ToQRgb(const TColor& color) { return qRgb(color.red, color.green, color.blue); }
@@ -156,25 +138,36 @@ int TCanvas::FontPixelHeight() const { return PointsToPixels(Font.Size, m_pixels
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (text.IsEmpty()) return;
     const int height = FontPixelHeight();
-    const QFont& font = CachedFont(FamilyForFace(Font.Name), height < 1 ? 1 : height);
+    const MonoFont& font = MonoFont::For(FamilyForFace(Font.Name), height < 1 ? 1 : height);
+    const QList<uint> characters = QString::fromStdString(FromAnsi(text)).toUcs4();
+    int width = 0;
+    for (const uint c : characters) width += font.Glyph(c).advance;
 
-    // One layout shapes the text once, for both its width and its glyphs.
+    // The cells first, the face's ascent and descent high, then the glyphs on the baseline,
+    // each at a whole-pixel advance from the one before.
     QImage& image = m_surface.Image();
-    QTextLayout layout(QString::fromStdString(FromAnsi(text)), font, &image);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    const int width = qCeil(line.naturalTextWidth());
-
-    Painter painter(image);
-    // Cells are one em high with the baseline at the face's ascent, as in the design face,
-    // whose ascent and descent add up to the em. The stand-in reserves extra room below the
-    // em for Latin descenders; keeping cells to the em keeps them where the stamp expects.
-    painter.fillRect(QRect(x, y, width, font.pixelSize()), ToQColor(Brush.Color));
-    painter.setPen(ToQColor(Font.Color));
-    line.setPosition(QPointF(0, 0));
-    const int ascent = QFontMetrics(font, &image).ascent();
-    line.draw(&painter, QPointF(x, y + ascent - line.ascent()));
+    const QRect cells = QRect(x, y, width, font.Ascent() + font.Descent()) & image.rect();
+    const QRgb brush = ToQRgb(Brush.Color);
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        std::fill(line + cells.left(), line + cells.right() + 1, brush);
+    }
+    const QRgb ink = ToQRgb(Font.Color);
+    const int baseline = y + font.Ascent();
+    int pen = x;
+    for (const uint c : characters) {
+        const MonoGlyph& glyph = font.Glyph(c);
+        for (int gy = 0; gy < glyph.height; ++gy) {
+            const int row = baseline - glyph.top + gy;
+            if (row < 0 || row >= image.height()) continue;
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+            for (int gx = 0; gx < glyph.width; ++gx) {
+                const int column = pen + glyph.left + gx;
+                if (column >= 0 && column < image.width() && glyph.At(gx, gy)) line[column] = ink;
+            }
+        }
+        pen += glyph.advance;
+    }
 }
 
 }  // namespace marupo

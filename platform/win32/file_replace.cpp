@@ -1,13 +1,12 @@
 #include "platform/file_replace.h"
 
+#include "platform/win32/win32_error.h"
 #include "platform/win32/windows_api.h"
 
 namespace marupo {
 namespace {
 
-std::error_code LastError() {
-    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
-}
+std::error_code LastError() { return LastWin32Error(); }
 
 }  // namespace
 

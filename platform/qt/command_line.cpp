@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/command_line.h"
 
 #include <QGuiApplication>
 #include <iostream>
@@ -28,5 +28,7 @@ HeadlessGraphics::HeadlessGraphics(int& argc, char** argv) {
 HeadlessGraphics::~HeadlessGraphics() { delete m_state; }
 
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) { return {argv, argv + argc}; }
+
+void PrintErrorLine(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 
 }  // namespace marupo

@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/command_line.h"
 
 #include "platform/win32/windows_api.h"
 // after windows.h
@@ -26,6 +26,23 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
     }
     LocalFree(wide);
     return arguments;
+}
+
+void PrintErrorLine(const std::string& utf8) {
+    const std::string line = utf8 + "\n";
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(error, &mode)) {
+        const int length = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                               nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(),
+                            length);
+        WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+        WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
 }
 
 }  // namespace marupo

@@ -1,0 +1,152 @@
+#include "platform/qt/mono_font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <map>
+
+#include "platform/exception.h"
+
+namespace marupo {
+namespace {
+
+constexpr int kPanoseProportion = 3;
+constexpr int kPanoseMonospaced = 9;
+
+// FreeType and the faces loaded with it, the faces let go of first.
+struct FreeType {
+    FreeType() {
+        if (FT_Init_FreeType(&library) != 0) throw EOutOfResources();
+    }
+    ~FreeType() {
+        fonts.clear();
+        FT_Done_FreeType(library);
+    }
+    FT_Library library = nullptr;
+    std::map<std::pair<std::string, int>, std::unique_ptr<MonoFont>> fonts;
+};
+
+FreeType& State() {
+    thread_local FreeType state;
+    return state;
+}
+
+FT_Library Library() { return State().library; }
+
+// The file and face index of fontconfig's best match for the family.
+std::pair<std::string, int> FontFileFor(const std::string& family) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!pattern) throw EOutOfResources();
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
+        if (match) FcPatternDestroy(match);
+        throw Exception("no font for " + family);
+    }
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    std::pair<std::string, int> found(reinterpret_cast<const char*>(file), index);
+    FcPatternDestroy(match);
+    return found;
+}
+
+// Font units to whole pixels at the face's current size, rounded to the nearest.
+int ScaledRounded(FT_Long units, FT_Fixed scale) {
+    return static_cast<int>((FT_MulFix(units, scale) + 32) >> 6);
+}
+
+}  // namespace
+
+struct MonoFont::Face {
+    ~Face() {
+        if (face) FT_Done_Face(face);
+    }
+    FT_Face face = nullptr;
+};
+
+const MonoFont& MonoFont::For(const std::string& family, int emPixels) {
+    auto& font = State().fonts[{family, emPixels}];
+    if (!font) font.reset(new MonoFont(family, emPixels));
+    return *font;
+}
+
+MonoFont::MonoFont(const std::string& family, int emPixels) : m_face(std::make_unique<Face>()) {
+    const auto [file, index] = FontFileFor(family);
+    if (FT_New_Face(Library(), file.c_str(), index, &m_face->face) != 0)
+        throw Exception("cannot load the font " + file);
+    FT_Face face = m_face->face;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(emPixels, 1)));
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2) {
+        m_ascent = ScaledRounded(os2->usWinAscent, face->size->metrics.y_scale);
+        m_descent = ScaledRounded(os2->usWinDescent, face->size->metrics.y_scale);
+        if (FT_IS_FIXED_WIDTH(face) || os2->panose[kPanoseProportion] == kPanoseMonospaced)
+            m_halfWidth = ScaledRounded(os2->xAvgCharWidth, face->size->metrics.x_scale);
+    } else {
+        m_ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+        m_descent = static_cast<int>(-face->size->metrics.descender >> 6);
+    }
+}
+
+MonoFont::~MonoFont() = default;
+
+const MonoGlyph& MonoFont::Glyph(char32_t character) const {
+    auto found = m_glyphs.find(character);
+    if (found != m_glyphs.end()) return found->second;
+    MonoGlyph glyph;
+    FT_Face face = m_face->face;
+    const FT_Int32 flags =
+        FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), flags) == 0 &&
+        face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_GlyphSlot slot = face->glyph;
+        glyph.advance = static_cast<int>((slot->metrics.horiAdvance + 63) >> 6);
+        if (m_halfWidth > 0) glyph.advance = glyph.advance > m_halfWidth ? 2 * m_halfWidth : m_halfWidth;
+
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const FT_Pos left = box.xMin & -64;
+        const FT_Pos bottom = box.yMin & -64;
+        const FT_Pos right = (box.xMax + 63) & -64;
+        const FT_Pos top = (box.yMax + 63) & -64;
+        glyph.left = static_cast<int>(left >> 6);
+        glyph.top = static_cast<int>(top >> 6);
+        glyph.width = static_cast<int>((right - left) >> 6);
+        glyph.height = static_cast<int>((top - bottom) >> 6);
+        if (glyph.width > 0 && glyph.height > 0) {
+            const int pitch = (glyph.width + 7) / 8;
+            std::vector<unsigned char> bits(static_cast<std::size_t>(pitch * glyph.height));
+            FT_Bitmap bitmap;
+            FT_Bitmap_Init(&bitmap);
+            bitmap.rows = static_cast<unsigned>(glyph.height);
+            bitmap.width = static_cast<unsigned>(glyph.width);
+            bitmap.pitch = pitch;
+            bitmap.buffer = bits.data();
+            bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+            FT_Outline_Translate(&slot->outline, -left, -bottom);
+            FT_Outline_Get_Bitmap(Library(), &slot->outline, &bitmap);
+            glyph.pixels.resize(static_cast<std::size_t>(glyph.width * glyph.height));
+            for (int y = 0; y < glyph.height; ++y) {
+                for (int x = 0; x < glyph.width; ++x) {
+                    const unsigned char byte = bits[static_cast<std::size_t>(y * pitch + x / 8)];
+                    glyph.pixels[static_cast<std::size_t>(y * glyph.width + x)] =
+                        (byte >> (7 - x % 8)) & 1;
+                }
+            }
+        } else {
+            glyph.width = glyph.height = 0;
+        }
+    }
+    return m_glyphs.emplace(character, std::move(glyph)).first->second;
+}
+
+}  // namespace marupo

@@ -1,0 +1,117 @@
+// The Windows renderer under Wine beside the Linux one: the same stamps must come out
+// pixel for pixel the same, since both draw the system's pixels. Runs where the Windows
+// build is given (MARUPO_WIN32_BUILD, as scripts/test does); skips with the reason elsewhere.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <iostream>
+
+namespace marupo {
+namespace {
+
+struct Outcome {
+    int status;
+    QString errors;
+};
+
+Outcome Start(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+class WindowsRenderer : public testing::Test {
+  protected:
+    void SetUp() override {
+        const char* build = std::getenv("MARUPO_WIN32_BUILD");
+        if (!build || !*build)
+            GTEST_SKIP() << "MARUPO_WIN32_BUILD names no Windows build; scripts/test sets it";
+        m_exe = QDir(QString::fromLocal8Bit(build)).filePath("cli/marupo-render.exe");
+        if (!QFile::exists(m_exe)) GTEST_SKIP() << m_exe.toStdString() << " is not built";
+    }
+
+    Outcome Windows(const QStringList& arguments) {
+        return Start("sh", QStringList{QStringLiteral(MARUPO_WINE_RUN), m_exe} + arguments);
+    }
+    Outcome Linux(const QStringList& arguments) {
+        return Start(QStringLiteral(MARUPO_RENDER_PATH), arguments);
+    }
+    // Wine shows the Linux file system as drive Z:.
+    static QString OnDriveZ(const QString& path) {
+        return "Z:" + QString(path).replace('/', '\\');
+    }
+
+    QString m_exe;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
+    struct Case {
+        const char* name;
+        QStringList stamp;
+    };
+    const Case cases[] = {
+        {"large preset", {"--top", "支", "--bottom", "花", "--font-size", "16"}},
+        {"normal preset", {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "10"}},
+        {"small preset", {"--top", "東京本社", "--bottom", "山田太郎", "--font-size", "8"}},
+        {"empty texts", {"--top", "", "--bottom", "", "--font-size", "10"}},
+        {"font size without preset", {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "12"}},
+        {"text off the right edge", {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "16"}},
+        {"half-width and Latin", {"--top", "ﾏﾙﾎﾟ作成ABC", "--bottom", "郎部山", "--font-size", "10"}},
+        {"another year", {"--top", "営業部", "--bottom", "髙橋", "--date", "1999-12-31"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList stamp = c.stamp;
+        if (!stamp.contains("--date")) stamp << "--date" << "2024-05-01";
+        const QString linuxPng = m_dir.filePath("linux.png");
+        const QString windowsPng = m_dir.filePath("windows.png");
+        const Outcome linux = Linux(stamp + QStringList{"-o", linuxPng});
+        ASSERT_EQ(linux.status, 0) << linux.errors.toStdString();
+        const Outcome windows = Windows(stamp + QStringList{"-o", OnDriveZ(windowsPng)});
+        ASSERT_EQ(windows.status, 0) << windows.errors.toStdString();
+
+        const QImage a = QImage(linuxPng).convertToFormat(QImage::Format_RGB32);
+        const QImage b = QImage(windowsPng).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(b.size(), QSize(76, 76));
+        ASSERT_EQ(a.size(), b.size());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+        }
+        std::cout << "  " << c.name << ": " << differing << " of " << a.width() * a.height()
+                  << " pixels differ\n";
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// The command line's contract holds on Windows too: statuses, one line per complaint.
+TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int status;
+    };
+    const QString folder = OnDriveZ(m_dir.path());
+    const Case cases[] = {
+        {"written", {"--top", "a", "--bottom", "b", "-o", folder + "\\ok.png"}, 0},
+        {"bad date", {"--top", "a", "--bottom", "b", "--date", "2024-13-01", "-o", "x.png"}, 2},
+        {"no CP932 form", {"--top", "😀", "--bottom", "b", "-o", "x.png"}, 2},
+        {"missing folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\no\\x.png"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Windows(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.count('\n'), c.status == 0 ? 0 : 1) << run.errors.toStdString();
+    }
+    EXPECT_EQ(QImage(m_dir.filePath("ok.png")).size(), QSize(76, 76));
+}
+
+}  // namespace
+}  // namespace marupo
