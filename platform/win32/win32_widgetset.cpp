@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kDesignDensity = 96;
 constexpr char kFormClass[] = "TForm1";
-constexpr UINT_PTR kSubclassId = 1;
 
 HWND g_mainWindow = nullptr;  // the first form: owner of the error box and the clipboard
 
@@ -331,16 +330,41 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
 
 Win32Form& FormOf(FormHandle& parent) { return static_cast<Win32Form&>(parent); }
 
-// What a control's window procedure adds to the system's: it keeps the original procedure
-// and hands the messages to the control first.
+// What a control's window procedure adds to the system's: the control sees each message
+// first. The procedure is a Unicode one and calls the system's through its Unicode entry,
+// so that a typed double-byte character reaches the control whole (through the ANSI entry
+// it would come as two bytes, and an ANSI edit control takes each for a character).
 template <class Control>
-LRESULT CALLBACK SubclassProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR,
-                                   DWORD_PTR data) {
-    auto* control = reinterpret_cast<Control*>(data);
-    LRESULT result = 0;
-    if (control->Intercept(message, w, l, result)) return result;
-    return DefSubclassProc(hwnd, message, w, l);
-}
+class Subclass {
+  public:
+    Subclass(HWND hwnd, Control* control) : m_hwnd(hwnd) {
+        SetPropA(hwnd, kProperty, control);
+        m_original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
+        SetPropA(hwnd, kOriginal, reinterpret_cast<HANDLE>(m_original));
+    }
+    ~Subclass() {
+        if (!IsWindow(m_hwnd)) return;
+        SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_original));
+        RemovePropA(m_hwnd, kProperty);
+        RemovePropA(m_hwnd, kOriginal);
+    }
+    Subclass(const Subclass&) = delete;
+    Subclass& operator=(const Subclass&) = delete;
+
+  private:
+    static constexpr char kProperty[] = "marupo.control";
+    static constexpr char kOriginal[] = "marupo.procedure";
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+        auto* control = static_cast<Control*>(GetPropA(hwnd, kProperty));
+        const auto original = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kOriginal));
+        LRESULT result = 0;
+        if (control && control->Intercept(message, w, l, result)) return result;
+        return CallWindowProcW(original, hwnd, message, w, l);
+    }
+    HWND m_hwnd;
+    WNDPROC m_original = nullptr;
+};
 
 // Bytes of one UTF-16 character in CP932, or -1 where it has none.
 int Cp932Bytes(std::wstring_view character) {
@@ -385,11 +409,6 @@ class Win32Edit : public Win32Control<EditHandle>, public NotifiedControl {
                                                      static_cast<NotifiedControl*>(this)));
         // The text starts at the field's edge, as the design's borderless field.
         SendMessageA(m_hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-        SetWindowSubclass(m_hwnd, SubclassProcedure<Win32Edit>, kSubclassId,
-                          reinterpret_cast<DWORD_PTR>(this));
-    }
-    ~Win32Edit() override {
-        RemoveWindowSubclass(m_hwnd, SubclassProcedure<Win32Edit>, kSubclassId);
     }
 
     AnsiString Text() const override {
@@ -515,19 +534,14 @@ class Win32Edit : public Win32Control<EditHandle>, public NotifiedControl {
     std::wstring m_last;
     std::size_t m_lastStart = 0;
     std::size_t m_lastEnd = 0;
+    Subclass<Win32Edit> m_subclass{m_hwnd, this};
 };
 
 // The common-controls date picker, in the short date format, with the hand pointer.
 class Win32DateTimePicker : public Win32Control<DateTimePickerHandle> {
   public:
     explicit Win32DateTimePicker(Win32Form& form)
-        : Win32Control(form, DATETIMEPICK_CLASSA, DTS_SHORTDATEFORMAT) {
-        SetWindowSubclass(m_hwnd, SubclassProcedure<Win32DateTimePicker>, kSubclassId,
-                          reinterpret_cast<DWORD_PTR>(this));
-    }
-    ~Win32DateTimePicker() override {
-        RemoveWindowSubclass(m_hwnd, SubclassProcedure<Win32DateTimePicker>, kSubclassId);
-    }
+        : Win32Control(form, DATETIMEPICK_CLASSA, DTS_SHORTDATEFORMAT) {}
     std::chrono::year_month_day Date() const override {
         SYSTEMTIME time{};
         SendMessageA(m_hwnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
@@ -555,6 +569,9 @@ class Win32DateTimePicker : public Win32Control<DateTimePickerHandle> {
         }
         return false;
     }
+
+  private:
+    Subclass<Win32DateTimePicker> m_subclass{m_hwnd, this};
 };
 
 class Win32Button : public Win32Control<ButtonHandle>, public NotifiedControl {

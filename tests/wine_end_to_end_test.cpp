@@ -1,0 +1,361 @@
+// The real Windows program under Wine, on an X server of the test's own: worked with the
+// mouse and the keyboard through xdotool, read from outside by a helper under the same Wine
+// server (window texts and places, the error box, the clipboard's formats), and the
+// clipboard read back through xclip as a Linux program would. Runs where the Windows build
+// is given (MARUPO_WIN32_BUILD, as scripts/test does); skips with the reason elsewhere.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+#include <filesystem>
+#include <map>
+
+#include "file_testing.h"
+#include "platform/cp932.h"
+#include "platform/qt/qt_surface.h"
+#include "stamp/draw_stamp.h"
+#include "x_testing.h"
+
+namespace marupo {
+namespace {
+
+const std::string kFirstRunFile =
+    "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName=\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\n"
+    "FontSize=10\r\n";
+
+QString Win32Build() { return QString::fromLocal8Bit(std::getenv("MARUPO_WIN32_BUILD")); }
+
+// Wine shows the Linux file system as drive Z:.
+std::string OnDriveZ(const std::string& path) {
+    std::string windows = "Z:" + path;
+    for (char& c : windows) c = c == '/' ? '\\' : c;
+    return windows;
+}
+
+// One X server, one Wine server on it and one idle Wine program for the whole suite: the X
+// clipboard of Windows programs is served by Wine's desktop process, which would otherwise
+// end, and take the picture with it, when the program ends.
+class WineSession {
+  public:
+    static WineSession& Get() {
+        static WineSession session;
+        return session;
+    }
+    bool Ready() const { return !m_server.Display().isEmpty() && m_idle.state() == QProcess::Running; }
+    const QString& Display() const { return m_server.Display(); }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", m_server.Display());
+        return environment;
+    }
+    // Runs a Windows program to its end; its exit status and what it printed.
+    Output Run(const QString& exe, const QStringList& arguments) const {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start("sh", QStringList{QStringLiteral(MARUPO_WINE_RUN), exe} + arguments);
+        process.waitForFinished(30000);
+        // A console program of Windows ends its lines in CR LF.
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput().replace("\r\n", "\n")};
+    }
+    Output Probe(const QStringList& arguments) const {
+        return Run(QDir(Win32Build()).filePath("tests/wine_probe.exe"), arguments);
+    }
+
+    ~WineSession() {
+        m_idle.kill();
+        m_idle.waitForFinished(5000);
+        StopWineServer();
+    }
+
+  private:
+    WineSession() {
+        // A server already running belongs to another display: start one for this one.
+        StopWineServer();
+        if (m_server.Display().isEmpty()) return;
+        m_idle.setProcessEnvironment(Environment());
+        m_idle.start("sh", {QStringLiteral(MARUPO_WINE_RUN),
+                            QDir(Win32Build()).filePath("tests/wine_probe.exe"), "idle"});
+        m_idle.waitForStarted(5000);
+    }
+    static void StopWineServer() {
+        QProcess::execute("sh", {QStringLiteral(MARUPO_WINE_STOP)});
+    }
+
+    XServer m_server;
+    QProcess m_idle;
+};
+
+struct Control {
+    std::string windowClass;
+    int left, top, width, height;
+    std::string text;
+};
+
+class WineEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (Win32Build().isEmpty())
+            GTEST_SKIP() << "MARUPO_WIN32_BUILD names no Windows build; scripts/test sets it";
+        for (const char* tool : {"Xvfb", "xdotool", "xclip", "xmodmap", "wine"}) {
+            if (!Installed(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        }
+        if (!Wine().Ready()) GTEST_SKIP() << "no X display or Wine session could be started";
+        std::filesystem::copy_file(QDir(Win32Build()).filePath("ui/marupo.exe").toStdString(),
+                                   m_folder.Path("marupo.exe"));
+    }
+    void TearDown() override {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+    }
+
+    static WineSession& Wine() { return WineSession::Get(); }
+    std::string Ini() const { return m_folder.Path("marupo.ini"); }
+
+    // Starts the copy of the program in the scratch folder and waits for a window with this
+    // title.
+    bool StartProgram(const QString& title = "Marupo") {
+        m_program.setProcessEnvironment(Wine().Environment());
+        m_program.setWorkingDirectory(QString::fromStdString(m_folder.Path()));
+        m_program.start("sh", {QStringLiteral(MARUPO_WINE_RUN),
+                               QString::fromStdString(m_folder.Path("marupo.exe"))});
+        return m_program.waitForStarted(5000) && !FindWindow(title).isEmpty();
+    }
+
+    QByteArray FindWindow(const QString& title, int milliseconds = 30000) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const QByteArray window =
+                RunTool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"},
+                        Wine().Display())
+                    .out.split('\n')
+                    .value(0)
+                    .trimmed();
+            if (!window.isEmpty() || clock.elapsed() > milliseconds) return window;
+            if (m_program.state() == QProcess::NotRunning) return {};
+            QThread::msleep(20);
+        }
+    }
+
+    std::vector<Control> Controls() {
+        std::vector<Control> controls;
+        for (const QByteArray& line : Wine().Probe({"controls"}).out.split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            if (parts.size() < 5 || parts[0] == "client") continue;
+            controls.push_back({parts[0].toStdString(), parts[1].toInt(), parts[2].toInt(),
+                                parts[3].toInt(), parts[4].toInt(),
+                                parts.mid(5).join(' ').toStdString()});
+        }
+        return controls;
+    }
+    const Control* ControlOfClass(const std::vector<Control>& controls, const char* windowClass,
+                                  int index = 0) {
+        for (const Control& c : controls) {
+            if (c.windowClass == windowClass && index-- == 0) return &c;
+        }
+        return nullptr;
+    }
+
+    // A click at a point of the window's client area, with the pointer moved there first.
+    void Click(int x, int y, int button = 1) {
+        const QList<QByteArray> origin = Wine().Probe({"origin"}).out.trimmed().split(' ');
+        ASSERT_EQ(origin.size(), 2);
+        RunTool("xdotool",
+                {"mousemove", QString::number(origin[0].toInt() + x),
+                 QString::number(origin[1].toInt() + y), "click", QString::number(button)},
+                Wine().Display());
+    }
+    void Keys(const QStringList& keys) {
+        RunTool("xdotool", QStringList{"key", "--delay", "60"} + keys, Wine().Display());
+    }
+    // Types characters that the keyboard map lacks: each gets a spare key code first.
+    void TypeJapanese(const QString& text) {
+        static const int kSpareKeycodes[] = {93, 97, 103, 120, 132, 149, 154};
+        std::map<char32_t, int> keycodes;
+        for (const char32_t c : text.toUcs4()) {
+            if (keycodes.count(c)) continue;
+            const int keycode = kSpareKeycodes[keycodes.size()];
+            keycodes[c] = keycode;
+            RunTool("xmodmap",
+                    {"-e", QString("keycode %1 = U%2").arg(keycode).arg(c, 4, 16, QChar('0'))},
+                    Wine().Display());
+        }
+        QThread::msleep(300);
+        QStringList keys;
+        for (const char32_t c : text.toUcs4()) keys << QString::number(keycodes[c]);
+        for (const QString& key : keys) {
+            RunTool("xdotool", {"key", key}, Wine().Display());
+            QThread::msleep(60);
+        }
+    }
+
+    // Closes the window through its system menu and expects the program to end with 0.
+    void CloseAndExpectExitZero() {
+        Wine().Probe({"close"});
+        ASSERT_TRUE(m_program.waitForFinished(15000)) << "closing did not end the program";
+        EXPECT_EQ(m_program.exitCode(), 0);
+    }
+
+    // The picture on the X clipboard, as the image/bmp that Wine offers for CF_BITMAP.
+    QImage ClipboardPicture() {
+        for (int i = 0; i < 100; ++i) {
+            if (Clipboard(Wine().Display(), "TARGETS").contains("image/bmp")) {
+                const QImage image =
+                    QImage::fromData(Clipboard(Wine().Display(), "image/bmp"), "BMP");
+                if (!image.isNull()) return image.convertToFormat(QImage::Format_RGB32);
+            }
+            QThread::msleep(50);
+        }
+        return {};
+    }
+
+    static QImage Expected(const char* top, const char* bottom, int fontSize,
+                           TDateTime date = Now()) {
+        std::unique_ptr<TBitmap> picture;
+        DrawStamp(picture, {}, {ToAnsi(top), ToAnsi(bottom), date, fontSize}, AnsiString("/"));
+        return ImageOf(*picture).copy();
+    }
+
+    ScratchFolder m_folder;
+    QProcess m_program;
+};
+
+TEST_F(WineEndToEnd, FirstRunShowsTheDesignAtItsPixelsAndStoresIt) {
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    EXPECT_EQ(ReadBytes(Ini()), kFirstRunFile);
+    const Output controls = Wine().Probe({"controls"});
+    EXPECT_TRUE(controls.out.startsWith("client 180 103\n")) << controls.out.toStdString();
+    const std::vector<Control> all = Controls();
+    const Control* edit1 = ControlOfClass(all, "Edit", 0);
+    const Control* edit2 = ControlOfClass(all, "Edit", 1);
+    const Control* picker = ControlOfClass(all, "SysDateTimePick32");
+    const Control* button = ControlOfClass(all, "Button");
+    ASSERT_TRUE(edit1 && edit2 && picker && button) << controls.out.toStdString();
+    EXPECT_EQ(std::tie(edit1->left, edit1->top, edit1->width, edit1->height, edit1->text),
+              std::make_tuple(12, 13, 53, 16, std::string("○○支部")));
+    EXPECT_EQ(std::tie(edit2->left, edit2->top, edit2->width, edit2->height, edit2->text),
+              std::make_tuple(12, 50, 53, 14, std::string("見本花子")));
+    EXPECT_EQ(std::tie(picker->left, picker->top, picker->width, picker->height),
+              std::make_tuple(1, 27, 96, 21));
+    EXPECT_EQ(std::tie(button->left, button->top, button->width, button->height, button->text),
+              std::make_tuple(3, 78, 177, 25, std::string("ﾏﾙﾎﾟ作成")));
+    CloseAndExpectExitZero();
+    EXPECT_EQ(ReadBytes(Ini()), kFirstRunFile) << "closing saves nothing";
+}
+
+TEST_F(WineEndToEnd, ButtonReplacesTheClipboardWithTheStampAndSaves) {
+    WriteBytes(Ini(), "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=+16\r\n");
+    RunTool("xclip", {"-selection", "clipboard"}, Wine().Display(), "text from another program");
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    Click(90, 90);
+    const QImage pasted = ClipboardPicture();
+    ASSERT_EQ(pasted.size(), QSize(76, 76)) << "no picture on the clipboard";
+    EXPECT_EQ(pasted, Expected("支", "花", 16)) << "the clipboard's picture is not the stamp";
+    const QList<QByteArray> targets = Clipboard(Wine().Display(), "TARGETS").split('\n');
+    for (const char* text : {"UTF8_STRING", "STRING", "TEXT", "text/plain"})
+        EXPECT_FALSE(targets.contains(text)) << "the clipboard still offers " << text;
+    // CF_BITMAP, and the device-independent forms that the system makes of it.
+    for (const QByteArray& format : Wine().Probe({"formats"}).out.trimmed().split('\n')) {
+        EXPECT_TRUE(format == "2" || format == "8" || format == "17") << format.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n");
+    CloseAndExpectExitZero();
+}
+
+TEST_F(WineEndToEnd, PresetsFromThePopupMenuAndTypedJapaneseWithinTheLimit) {
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    Click(30, 56, 3);  // the bottom field's menu
+    QThread::msleep(300);
+    Keys({"Down", "Return"});  // the first item: the large size
+    QThread::msleep(300);
+    std::vector<Control> all = Controls();
+    const Control* edit1 = ControlOfClass(all, "Edit", 0);
+    const Control* edit2 = ControlOfClass(all, "Edit", 1);
+    ASSERT_TRUE(edit1 && edit2);
+    EXPECT_EQ(std::tie(edit1->left, edit1->top, edit1->width, edit1->height),
+              std::make_tuple(26, 5, 24, 20));
+    EXPECT_EQ(std::tie(edit2->left, edit2->top, edit2->width, edit2->height),
+              std::make_tuple(26, 50, 24, 20));
+    EXPECT_EQ(edit1->text, "○○支部") << "a longer text stays whole";
+
+    // The large size takes two bytes: one full-width character.
+    Click(30, 60);
+    Keys({"End", "shift+Home", "BackSpace"});
+    TypeJapanese("山田");
+    QThread::msleep(300);
+    all = Controls();
+    EXPECT_EQ(ControlOfClass(all, "Edit", 1)->text, "山");
+    Click(90, 90);
+    EXPECT_EQ(ClipboardPicture(), Expected("○○支部", "山", 16));
+    EXPECT_EQ(ReadBytes(Ini()),
+              "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName=\x8E\x52\r\nFontSize=16\r\n");
+    CloseAndExpectExitZero();
+}
+
+// A change made with the keyboard in the date picker reaches the stamp with no other step:
+// a click on the day selects it, the arrow key changes it, the button is pressed at once.
+TEST_F(WineEndToEnd, DateChangedInThePickerReachesTheStamp) {
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    Click(60, 37);
+    Keys({"Up"});
+    QThread::msleep(300);
+    const Control* picker = ControlOfClass(Controls(), "SysDateTimePick32");
+    ASSERT_NE(picker, nullptr);
+    int y = 0, m = 0, d = 0;
+    ASSERT_EQ(std::sscanf(picker->text.c_str(), "%d/%d/%d", &y, &m, &d), 3) << picker->text;
+    const TDateTime chosen = EncodeDate(y, m, d);
+    EXPECT_NE(FormatStampDate(chosen, AnsiString("/")), FormatStampDate(Now(), AnsiString("/")));
+    Click(90, 90);
+    EXPECT_EQ(ClipboardPicture(), Expected("○○支部", "見本花子", 10, chosen));
+    CloseAndExpectExitZero();
+}
+
+// Another program holds the clipboard open: the message, with its ".", in a box owned by
+// the window; the clipboard and the settings file stay as they were.
+TEST_F(WineEndToEnd, ClipboardHeldByAnotherProgramIsReportedAndNothingSaved) {
+    const std::string stored = "[Marupo]\r\nGC=a\r\nName=b\r\nFontSize=+10\r\n";
+    WriteBytes(Ini(), stored);
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    QProcess holder;
+    holder.setProcessEnvironment(Wine().Environment());
+    holder.start("sh", {QStringLiteral(MARUPO_WINE_RUN),
+                        QDir(Win32Build()).filePath("tests/wine_probe.exe"), "hold-clipboard",
+                        "20000"});
+    ASSERT_TRUE(holder.waitForReadyRead(20000) && holder.readAll().startsWith("held"));
+    Click(90, 90);
+    ASSERT_FALSE(FindWindow("マルポ", 10000).isEmpty()) << "no error box";
+    const QString box = QString::fromUtf8(Wine().Probe({"box"}).out);
+    EXPECT_TRUE(box.contains("caption マルポ\n")) << box.toStdString();
+    EXPECT_TRUE(box.contains("text クリップボードを開くことができません.\n")) << box.toStdString();
+    EXPECT_TRUE(box.contains("owner main")) << box.toStdString();
+    EXPECT_EQ(ReadBytes(Ini()), stored);
+    Wine().Probe({"ok"});
+    holder.kill();
+    holder.waitForFinished(5000);
+    CloseAndExpectExitZero();
+}
+
+// A folder where the settings file should be: the write error names the file, before the
+// window opens; the window opens once the box is closed.
+TEST_F(WineEndToEnd, RefusedSettingsWriteIsReportedBeforeTheWindowOpens) {
+    std::filesystem::create_directory(Ini());
+    ASSERT_TRUE(StartProgram("マルポ")) << "no error box";
+    const QString box = QString::fromUtf8(Wine().Probe({"box"}).out);
+    EXPECT_TRUE(box.contains(QString::fromStdString("text " + OnDriveZ(Ini()) +
+                                                    " に書き込めません.\n")))
+        << box.toStdString();
+    EXPECT_TRUE(FindWindow("Marupo", 0).isEmpty()) << "the window opened before the report";
+    Wine().Probe({"ok"});
+    ASSERT_FALSE(FindWindow("Marupo").isEmpty()) << "the window did not open after the report";
+    CloseAndExpectExitZero();
+}
+
+}  // namespace
+}  // namespace marupo

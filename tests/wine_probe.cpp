@@ -1,0 +1,130 @@
+// A helper for the Windows end-to-end tests, run under the same Wine server as the program:
+// it reads from outside what a user sees (window texts, places, the clipboard's formats,
+// the error box) and does what another program would (hold the clipboard open).
+//   wine_probe controls | origin | box | ok | formats | close | idle | hold-clipboard MILLISECONDS
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+// The text of a window of another process: WM_GETTEXT, since GetWindowText across processes
+// returns only a stored caption.
+std::string TextOf(HWND window) {
+    wchar_t buffer[512] = {};
+    SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer));
+    return Utf8(buffer);
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+HWND MainWindow() { return FindWindowA("TForm1", "Marupo"); }
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM parent) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&r), 2);
+    std::printf("%s %ld %ld %ld %ld %s\n", ClassOf(child).c_str(), r.left, r.top,
+                r.right - r.left, r.bottom - r.top, TextOf(child).c_str());
+    return TRUE;
+}
+
+// The error box: a dialog of the program's process.
+BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+    if (ClassOf(window) == "#32770" && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND Box() {
+    HWND box = nullptr;
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+BOOL CALLBACK PrintBoxText(HWND child, LPARAM) {
+    if (ClassOf(child) == "Static" && !TextOf(child).empty())
+        std::printf("text %s\n", TextOf(child).c_str());
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::string command = argv[1];
+    if (command == "controls") {
+        const HWND window = MainWindow();
+        if (!window) return 1;
+        RECT client;
+        GetClientRect(window, &client);
+        std::printf("client %ld %ld\n", client.right, client.bottom);
+        EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(window));
+        return 0;
+    }
+    if (command == "box") {
+        const HWND box = Box();
+        if (!box) return 1;
+        std::printf("caption %s\n", TextOf(box).c_str());
+        EnumChildWindows(box, PrintBoxText, 0);
+        std::printf("owner %s\n", GetWindow(box, GW_OWNER) == MainWindow() ? "main" : "other");
+        return 0;
+    }
+    if (command == "ok") {
+        const HWND box = Box();
+        if (!box) return 1;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return 0;
+    }
+    if (command == "formats") {
+        if (!OpenClipboard(nullptr)) return 1;
+        for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format))
+            std::printf("%u\n", format);
+        CloseClipboard();
+        return 0;
+    }
+    if (command == "origin") {  // the client area's top-left corner on the screen
+        const HWND window = MainWindow();
+        if (!window) return 1;
+        POINT corner{0, 0};
+        ClientToScreen(window, &corner);
+        std::printf("%ld %ld\n", corner.x, corner.y);
+        return 0;
+    }
+    if (command == "close") {  // the close entry of the system menu
+        const HWND window = MainWindow();
+        if (!window) return 1;
+        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
+    if (command == "hold-clipboard" && argc > 2) {
+        if (!OpenClipboard(nullptr)) return 1;
+        std::printf("held\n");
+        std::fflush(stdout);
+        Sleep(static_cast<DWORD>(std::atoi(argv[2])));
+        CloseClipboard();
+        return 0;
+    }
+    if (command == "idle") {
+        Sleep(INFINITE);
+        return 0;
+    }
+    return 2;
+}
