@@ -317,6 +317,30 @@ TEST_F(WineEndToEnd, DateChangedInThePickerReachesTheStamp) {
     CloseAndExpectExitZero();
 }
 
+// Wine's screen density set to 120 pixels per inch: the window is scaled once, when it is
+// made, and the stamp is still the 76 x 76 design.
+TEST_F(WineEndToEnd, At120DpiTheWindowIsScaledAndTheStampStaysTheDesign) {
+    const QStringList key{"HKCU\\Control Panel\\Desktop", "/v", "LogPixels"};
+    ASSERT_EQ(Wine().Run("reg", QStringList{"add"} + key + QStringList{"/t", "REG_DWORD", "/d",
+                                                                      "120", "/f"})
+                  .status,
+              0);
+    struct Restore {
+        const QStringList& key;
+        ~Restore() { Wine().Run("reg", QStringList{"delete"} + key + QStringList{"/f"}); }
+    } restore{key};
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    const Output controls = Wine().Probe({"controls"});
+    EXPECT_TRUE(controls.out.startsWith("client 225 129\n")) << controls.out.toStdString();
+    const Control* edit1 = ControlOfClass(Controls(), "Edit", 0);
+    ASSERT_NE(edit1, nullptr);
+    EXPECT_EQ(std::tie(edit1->left, edit1->top, edit1->width, edit1->height),
+              std::make_tuple(15, 16, 66, 20));
+    Click(112, 112);
+    EXPECT_EQ(ClipboardPicture(), Expected("○○支部", "見本花子", 10));
+    CloseAndExpectExitZero();
+}
+
 // Another program holds the clipboard open: the message, with its ".", in a box owned by
 // the window; the clipboard and the settings file stay as they were.
 TEST_F(WineEndToEnd, ClipboardHeldByAnotherProgramIsReportedAndNothingSaved) {
