@@ -1,0 +1,61 @@
+#!/bin/sh
+# Whole-process figures of the Windows program under Wine and Xvfb, in the way
+# measure_program.sh takes them for the Linux one: the executables' sizes and the DLLs they
+# import, the time from start to the window being mapped (warm Wine server), and the time of
+# one press from the click to the picture being on the clipboard. Medians of RUNS runs.
+#   sh bench/measure_windows.sh [Windows build folder, default build/win32] [RUNS, default 10]
+set -eu
+build=${1:-build/win32}
+runs=${2:-10}
+here="$(cd "$(dirname "$0")/.." && pwd)"
+wine_run="sh $here/scripts/wine/run"
+work=$(mktemp -d)
+
+for exe in "$build/ui/marupo.exe" "$build/cli/marupo-render.exe"; do
+    printf '%-22s %8s bytes   imports %s\n' "$(basename "$exe")" "$(stat -c %s "$exe")" \
+        "$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
+done
+
+display=99
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$display"
+while [ ! -e "/tmp/.X11-unix/X$display" ]; do sleep 0.05; done
+sh "$here/scripts/wine/stop"
+# An idle Wine program keeps the desktop process, which serves the clipboard, alive.
+$wine_run "$build/tests/wine_probe.exe" idle >/dev/null 2>&1 &
+idle=$!
+trap 'kill "$idle" 2>/dev/null; sh "$here/scripts/wine/stop"; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+sleep 2
+
+now() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+cp "$build/ui/marupo.exe" "$work/marupo.exe"
+: >"$work/map"; : >"$work/press"
+i=0
+while [ "$i" -lt "$runs" ]; do
+    i=$((i + 1))
+    rm -f "$work"/*.ini
+    echo "before" | xclip -selection clipboard
+    start=$(now)
+    $wine_run "$work/marupo.exe" >/dev/null 2>&1 &
+    pid=$!
+    until window=$(xdotool search --onlyvisible --name '^Marupo$' 2>/dev/null | head -n 1) &&
+        [ -n "$window" ]; do :; done
+    mapped=$(now)
+    origin=$($wine_run "$build/tests/wine_probe.exe" origin | tr -d '\r')
+    x=$(( ${origin% *} + 90 )) y=$(( ${origin#* } + 90 ))
+    xdotool mousemove "$x" "$y" mousedown 1
+    clicked=$(now)
+    xdotool mouseup 1
+    until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q image/bmp; do :; done
+    copied=$(now)
+    $wine_run "$build/tests/wine_probe.exe" close
+    wait "$pid" || true
+    echo $(((mapped - start) / 1000000)) >>"$work/map"
+    echo $(((copied - clicked) / 1000000)) >>"$work/press"
+done
+printf '%-16s start to window mapped %4s ms   click to clipboard %4s ms\n' \
+    "marupo.exe/Wine" "$(median <"$work/map")" "$(median <"$work/press")"
