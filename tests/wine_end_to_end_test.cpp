@@ -105,6 +105,11 @@ class WineEndToEnd : public testing::Test {
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         }
         if (!Wine().Ready()) GTEST_SKIP() << "no X display or Wine session could be started";
+        // The program's texts are code page 932 bytes, as on our users' systems.
+        const QByteArray codePage = Wine().Probe({"acp"}).out.trimmed();
+        ASSERT_EQ(codePage, "932") << "Wine's ANSI code page is " << codePage.toStdString()
+                                   << ", not 932: run under LC_ALL=ja_JP.UTF-8 with that "
+                                      "locale generated (scripts/wine/run and scripts/setup)";
         std::filesystem::copy_file(QDir(Win32Build()).filePath("ui/marupo.exe").toStdString(),
                                    m_folder.Path("marupo.exe"));
     }

@@ -1,7 +1,8 @@
 // A helper for the Windows end-to-end tests, run under the same Wine server as the program:
 // it reads from outside what a user sees (window texts, places, the clipboard's formats,
 // the error box) and does what another program would (hold the clipboard open).
-//   wine_probe controls | origin | box | ok | formats | close | idle | hold-clipboard MILLISECONDS
+//   wine_probe controls | origin | box | ok | formats | close | acp | idle |
+//              hold-clipboard MILLISECONDS
 #include <windows.h>
 
 #include <cstdio>
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         Sleep(static_cast<DWORD>(std::atoi(argv[2])));
         CloseClipboard();
+        return 0;
+    }
+    if (command == "acp") {
+        std::printf("%u\n", GetACP());
         return 0;
     }
     if (command == "idle") {
