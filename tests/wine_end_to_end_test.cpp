@@ -61,6 +61,12 @@ class WineSession {
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardOutput().replace("\r\n", "\n")};
     }
+    // The screen density of Wine's programs, a setting of the prefix.
+    static QStringList DensityKey() {
+        return {"HKCU\\Control Panel\\Desktop", "/v", "LogPixels"};
+    }
+    void ResetDensity() const { Run("reg", QStringList{"delete"} + DensityKey() + QStringList{"/f"}); }
+
     Output Probe(const QStringList& arguments) const {
         return Run(QDir(Win32Build()).filePath("tests/wine_probe.exe"), arguments);
     }
@@ -80,6 +86,7 @@ class WineSession {
         m_idle.start("sh", {QStringLiteral(MARUPO_WINE_RUN),
                             QDir(Win32Build()).filePath("tests/wine_probe.exe"), "idle"});
         m_idle.waitForStarted(5000);
+        ResetDensity();  // whatever a run that was cut short left set
     }
     static void StopWineServer() {
         QProcess::execute("sh", {QStringLiteral(MARUPO_WINE_STOP)});
@@ -311,7 +318,8 @@ TEST_F(WineEndToEnd, DateChangedInThePickerReachesTheStamp) {
     Click(60, 37);
     Keys({"Up"});
     QThread::msleep(300);
-    const Control* picker = ControlOfClass(Controls(), "SysDateTimePick32");
+    const std::vector<Control> all = Controls();
+    const Control* picker = ControlOfClass(all, "SysDateTimePick32");
     ASSERT_NE(picker, nullptr);
     int y = 0, m = 0, d = 0;
     ASSERT_EQ(std::sscanf(picker->text.c_str(), "%d/%d/%d", &y, &m, &d), 3) << picker->text;
@@ -325,19 +333,18 @@ TEST_F(WineEndToEnd, DateChangedInThePickerReachesTheStamp) {
 // Wine's screen density set to 120 pixels per inch: the window is scaled once, when it is
 // made, and the stamp is still the 76 x 76 design.
 TEST_F(WineEndToEnd, At120DpiTheWindowIsScaledAndTheStampStaysTheDesign) {
-    const QStringList key{"HKCU\\Control Panel\\Desktop", "/v", "LogPixels"};
-    ASSERT_EQ(Wine().Run("reg", QStringList{"add"} + key + QStringList{"/t", "REG_DWORD", "/d",
-                                                                      "120", "/f"})
+    ASSERT_EQ(Wine().Run("reg", QStringList{"add"} + WineSession::DensityKey() +
+                                    QStringList{"/t", "REG_DWORD", "/d", "120", "/f"})
                   .status,
               0);
     struct Restore {
-        const QStringList& key;
-        ~Restore() { Wine().Run("reg", QStringList{"delete"} + key + QStringList{"/f"}); }
-    } restore{key};
+        ~Restore() { Wine().ResetDensity(); }
+    } restore;
     ASSERT_TRUE(StartProgram()) << "the window did not appear";
     const Output controls = Wine().Probe({"controls"});
     EXPECT_TRUE(controls.out.startsWith("client 225 129\n")) << controls.out.toStdString();
-    const Control* edit1 = ControlOfClass(Controls(), "Edit", 0);
+    const std::vector<Control> all = Controls();
+    const Control* edit1 = ControlOfClass(all, "Edit", 0);
     ASSERT_NE(edit1, nullptr);
     EXPECT_EQ(std::tie(edit1->left, edit1->top, edit1->width, edit1->height),
               std::make_tuple(15, 16, 66, 20));
