@@ -2,15 +2,19 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cp932.h"
-#include "platform/date_text.h"
 #include "platform/command_line.h"
+#include "platform/date_text.h"
 #include "platform/png_file.h"
+#include "platform/ini_file.h"
+#include "platform/str_to_int.h"
+#include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
 
 namespace {
@@ -47,6 +51,56 @@ marupo::AnsiString StampText(const char* option, const std::string& utf8) {
     }
 }
 
+// An ink by name or as #RRGGBB.
+marupo::TColor ParseColor(const std::string& text) {
+    struct Named {
+        const char* english;
+        const char* japanese;
+        marupo::TColor color;
+    };
+    static const Named kInks[] = {
+        {"red", "赤", marupo::clRed},
+        {"vermilion", "朱", {0xEB, 0x61, 0x01}},
+        {"indigo", "藍", {0x16, 0x5E, 0x83}},
+        {"black", "墨", marupo::clBlack},
+    };
+    for (const Named& ink : kInks) {
+        if (text == ink.english || text == ink.japanese) return ink.color;
+    }
+    unsigned r = 0, g = 0, b = 0;
+    char tail = 0;
+    if (text.size() == 7 && std::sscanf(text.c_str(), "#%2x%2x%2x%c", &r, &g, &b, &tail) == 3 &&
+        text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+        return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                static_cast<std::uint8_t>(b)};
+    }
+    throw BadInput{"--color: \"" + text +
+                   "\" is no ink: red, vermilion (朱), indigo (藍), black (墨) or #RRGGBB"};
+}
+
+// What a settings file of the program holds, read as the program reads it at its start.
+struct StoredStamp {
+    marupo::AnsiString top;
+    marupo::AnsiString bottom;
+    int fontSize;
+};
+
+StoredStamp ReadSettings(const std::string& path) {
+    const marupo::TIniFile ini(path);
+    const marupo::AnsiString section("Marupo");
+    StoredStamp stored;
+    stored.bottom = ini.ReadString(section, marupo::AnsiString("Name"), {});
+    if (stored.bottom.IsEmpty())
+        throw BadInput{"--from-settings: " + path + " holds no stamp (no \"Name\" under [Marupo])"};
+    stored.top = ini.ReadString(section, marupo::AnsiString("GC"), {});
+    try {
+        stored.fontSize = marupo::StrToInt(ini.ReadString(section, marupo::AnsiString("FontSize"), {}));
+    } catch (const marupo::EConvertError& e) {
+        throw BadInput{"--from-settings: FontSize: " + e.Message()};
+    }
+    return stored;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,12 +110,26 @@ int main(int argc, char** argv) {
     std::optional<std::string> date;
     int fontSize = 10;
     std::string output;
-    app.add_option("--top", top, "the text above the band (department)")->required();
-    app.add_option("--bottom", bottom, "the text below the band (name)")->required();
+    std::string datePattern = "yyyy/mm/dd";
+    std::string color = "red";
+    bool transparent = false;
+    std::optional<std::string> settings;
+    app.add_option("--top", top, "the text above the band (department)");
+    app.add_option("--bottom", bottom, "the text below the band (name)");
     app.add_option("--date", date, "the date in the band, YYYY-MM-DD (default: today)");
     app.add_option("--font-size", fontSize,
                    "text size in points: 16 large, 10 normal, 8 small; any other draws no texts")
         ->capture_default_str();
+    app.add_option("--date-format", datePattern,
+                   "yyyy yy mm m dd d, the era's gg (令和) g (R) ee e, \"text\"; / is the "
+                   "locale's separator")
+        ->capture_default_str();
+    app.add_option("--color", color, "red, vermilion (朱), indigo (藍), black (墨) or #RRGGBB")
+        ->capture_default_str();
+    app.add_flag("--transparent", transparent, "white written fully transparent");
+    app.add_option("--from-settings", settings,
+                   "the texts and the size from a settings file of the program; --top, "
+                   "--bottom and --font-size given as well take precedence");
     app.add_option("-o,--output", output, "the PNG file to write")->required();
 
     try {
@@ -80,15 +148,38 @@ int main(int argc, char** argv) {
 
     try {
         marupo::StampInputs inputs;
-        inputs.topText = StampText("--top", top);
-        inputs.bottomText = StampText("--bottom", bottom);
+        if (settings) {
+            const StoredStamp stored = ReadSettings(*settings);
+            inputs.topText = stored.top;
+            inputs.bottomText = stored.bottom;
+            inputs.fontSize = stored.fontSize;
+        } else {
+            for (const char* option : {"--top", "--bottom"}) {
+                if (app.count(option) == 0)
+                    throw BadInput{std::string(option) + " is required (or --from-settings)"};
+            }
+        }
+        if (app.count("--top")) inputs.topText = StampText("--top", top);
+        if (app.count("--bottom")) inputs.bottomText = StampText("--bottom", bottom);
+        if (!settings || app.count("--font-size")) inputs.fontSize = fontSize;
         inputs.date = date ? ParseDate(*date) : marupo::Now();
-        inputs.fontSize = fontSize;
+
+        marupo::PictureFormat format;
+        format.ink = ParseColor(color);
+        const marupo::AnsiString separator =
+            marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting());
+        marupo::AnsiString dateText;
+        try {
+            dateText = StampText("--date-format", marupo::FormatDatePattern(
+                                                      inputs.date, datePattern,
+                                                      marupo::FromAnsi(separator)));
+        } catch (const marupo::EDatePattern& e) {
+            throw BadInput{"--date-format: " + e.Message()};
+        }
 
         std::unique_ptr<marupo::TBitmap> picture;
-        marupo::DrawStamp(picture, marupo::PictureFormat{}, inputs,
-                          marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
-        marupo::SavePngFile(*picture, output);
+        marupo::DrawStampWithDateText(picture, format, inputs, dateText);
+        marupo::SavePngFile(*picture, output, transparent);
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);
         return kBadInput;

@@ -7,6 +7,11 @@ namespace marupo {
 
 void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
                const StampInputs& inputs, const AnsiString& dateSeparator) {
+    DrawStampWithDateText(picture, format, inputs, FormatStampDate(inputs.date, dateSeparator));
+}
+
+void DrawStampWithDateText(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
+                           const StampInputs& inputs, const AnsiString& dateText) {
     if (!picture) {
         picture = std::make_unique<TBitmap>(format.width, format.height, format.pixelsPerInch);
     }
@@ -15,7 +20,7 @@ void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
     canvas.Brush.Color = clWhite;
     canvas.FillRect({0, 0, 76, 76});
 
-    canvas.Pen.Color = clRed;
+    canvas.Pen.Color = format.ink;
     canvas.Pen.Width = 2;
     canvas.Ellipse(0, 0, 76, 76);
 
@@ -24,7 +29,7 @@ void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
     canvas.MoveTo(1, 46);
     canvas.LineTo(73, 46);
 
-    canvas.Font.Color = clRed;
+    canvas.Font.Color = format.ink;
     canvas.Font.Name = MsMinchoFace();
 
     if (const SizePreset* preset = PresetForFontSize(inputs.fontSize)) {
@@ -34,7 +39,7 @@ void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
     }
 
     canvas.Font.Size = 10;
-    canvas.TextOut(2, 31, FormatStampDate(inputs.date, dateSeparator));
+    canvas.TextOut(2, 31, dateText);
 }
 
 }  // namespace marupo

@@ -21,6 +21,7 @@ struct PictureFormat {
     int width = 76;
     int height = 76;
     int pixelsPerInch = 96;
+    TColor ink = clRed;  // the circle, the lines and the texts
 };
 
 // Paints the stamp: a white square, a red circle inscribed in it, two red lines across,
@@ -29,5 +30,9 @@ struct PictureFormat {
 // Throws EOutOfResources when the picture cannot be made.
 void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
                const StampInputs& inputs, const AnsiString& dateSeparator);
+
+// The same stamp with a date text of the caller's in the band instead of the date input.
+void DrawStampWithDateText(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
+                           const StampInputs& inputs, const AnsiString& dateText);
 
 }  // namespace marupo

@@ -72,6 +72,14 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         {"not a number", {"--top", "a", "--bottom", "b", "--font-size", "big"}, "big"},
         {"no output", {"--top", "a", "--bottom", "b"}, "--output"},
         {"text without CP932 form", {"--top", "😀", "--bottom", "b"}, "U+1F600"},
+        {"no top text", {"--bottom", "b"}, "--top"},
+        {"no such ink", {"--top", "a", "--bottom", "b", "--color", "pink"}, "pink"},
+        {"ink not hex", {"--top", "a", "--bottom", "b", "--color", "#12345G"}, "#12345G"},
+        {"era before 1873",
+         {"--top", "a", "--bottom", "b", "--date", "1872-12-31", "--date-format", "gge"},
+         "1873"},
+        {"unclosed quote", {"--top", "a", "--bottom", "b", "--date-format", "\"yyyy"}, "quote"},
+        {"settings without a stamp", {"--from-settings", "/nonexistent/marupo.ini"}, "Name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +93,80 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
         EXPECT_FALSE(QFile::exists(Output("bad.png")));
     }
+}
+
+// The picture that DrawStamp paints with a date text and an ink of the caller's.
+QImage Painted(const char* top, const char* bottom, int fontSize, const char* dateText,
+               TColor ink = clRed) {
+    std::unique_ptr<TBitmap> picture;
+    PictureFormat format;
+    format.ink = ink;
+    DrawStampWithDateText(picture, format, {ToAnsi(top), ToAnsi(bottom), 0, fontSize},
+                          ToAnsi(dateText));
+    return ImageOf(*picture).copy();
+}
+
+TEST_F(MarupoRender, EraDatesInksAndStoredSettings) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QImage expected;
+    };
+    const QString ini = Output("marupo.ini");
+    const QByteArray stored = "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n";
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stored);
+    file.close();
+    const Case cases[] = {
+        {"era's first day",
+         {"--top", "a", "--bottom", "b", "--date", "2019-05-01", "--date-format", "gge.m.d"},
+         Painted("a", "b", 10, "令和元.5.1")},
+        {"era's initial", {"--top", "a", "--bottom", "b", "--date", "1989-01-07", "--date-format",
+                           "gee/mm/dd"},
+         Painted("a", "b", 10, "S64/01/07")},
+        {"indigo", {"--top", "a", "--bottom", "b", "--date", "2024-05-01", "--color", "藍"},
+         Painted("a", "b", 10, "2024/05/01", {0x16, 0x5E, 0x83})},
+        {"hex ink", {"--top", "a", "--bottom", "b", "--date", "2024-05-01", "--color", "#1a2B3c"},
+         Painted("a", "b", 10, "2024/05/01", {0x1A, 0x2B, 0x3C})},
+        {"settings", {"--from-settings", ini, "--date", "2024-05-01"},
+         Painted("支", "花", 16, "2024/05/01")},
+        {"settings, top given",
+         {"--from-settings", ini, "--top", "東", "--font-size", "8", "--date", "2024-05-01"},
+         Painted("東", "花", 8, "2024/05/01")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = Output("stamp.png");
+        const RenderResult run = Render(c.arguments + QStringList{"-o", out});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32), c.expected);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored) << "the settings file is only read";
+}
+
+// The transparent picture's alpha is exactly the mask of the ink.
+TEST_F(MarupoRender, TransparentWhiteLeavesTheInkOpaque) {
+    const QString out = Output("stamp.png");
+    const RenderResult run = Render(
+        {"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01", "--transparent", "-o", out});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QImage written = QImage(out).convertToFormat(QImage::Format_ARGB32);
+    const QImage plain = Painted("○○支部", "見本花子", 10, "2024/05/01");
+    ASSERT_EQ(written.size(), plain.size());
+    int opaque = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool ink = (plain.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            EXPECT_EQ(qAlpha(written.pixel(x, y)), ink ? 255 : 0) << x << "," << y;
+            if (ink) {
+                EXPECT_EQ(written.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
+            }
+            opaque += ink;
+        }
+    }
+    EXPECT_GT(opaque, 500);
 }
 
 TEST_F(MarupoRender, UnwritableOutputIsStatusOneAndLeavesNoFile) {

@@ -64,6 +64,10 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
         {"text off the right edge", {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "16"}},
         {"half-width and Latin", {"--top", "ﾏﾙﾎﾟ作成ABC", "--bottom", "郎部山", "--font-size", "10"}},
         {"another year", {"--top", "営業部", "--bottom", "髙橋", "--date", "1999-12-31"}},
+        {"era date and ink",
+         {"--top", "営業部", "--bottom", "山田", "--date", "2019-05-01", "--date-format",
+          "gge年m月d日", "--color", "藍"}},
+        {"transparent", {"--top", "○○支部", "--bottom", "見本花子", "--transparent"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,8 +80,8 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
         const Outcome windows = Windows(stamp + QStringList{"-o", OnDriveZ(windowsPng)});
         ASSERT_EQ(windows.status, 0) << windows.errors.toStdString();
 
-        const QImage a = QImage(linuxPng).convertToFormat(QImage::Format_RGB32);
-        const QImage b = QImage(windowsPng).convertToFormat(QImage::Format_RGB32);
+        const QImage a = QImage(linuxPng).convertToFormat(QImage::Format_ARGB32);
+        const QImage b = QImage(windowsPng).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(b.size(), QSize(76, 76));
         ASSERT_EQ(a.size(), b.size());
         int differing = 0;

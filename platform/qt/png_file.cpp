@@ -8,11 +8,22 @@
 
 namespace marupo {
 
-void SavePngFile(const TBitmap& bitmap, const std::string& path) {
+void SavePngFile(const TBitmap& bitmap, const std::string& path, bool transparentWhite) {
+    QImage image = ImageOf(bitmap);
+    if (transparentWhite) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                line[x] = (line[x] & 0xFFFFFF) == 0xFFFFFF ? qRgba(255, 255, 255, 0)
+                                                           : (line[x] | 0xFF000000u);
+            }
+        }
+    }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!ImageOf(bitmap).save(&buffer, "PNG"))
+    if (!image.save(&buffer, "PNG"))
         throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
     if (const std::error_code error =
             ReplaceFileContents(path, std::string_view(png.constData(), png.size()))) {

@@ -44,7 +44,7 @@ class ComScope {
 };
 
 // The bitmap as PNG bytes, 24-bit colour, or no bytes where WIC fails.
-std::string EncodePng(const TBitmap& bitmap) {
+std::string EncodePng(const TBitmap& bitmap, bool transparentWhite) {
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
@@ -62,19 +62,23 @@ std::string EncodePng(const TBitmap& bitmap) {
         return {};
     const UINT width = static_cast<UINT>(bitmap.Width());
     const UINT height = static_cast<UINT>(bitmap.Height());
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    const WICPixelFormatGUID wanted =
+        transparentWhite ? GUID_WICPixelFormat32bppBGRA : GUID_WICPixelFormat24bppBGR;
+    WICPixelFormatGUID format = wanted;
     if (FAILED(frame->SetSize(width, height)) || FAILED(frame->SetPixelFormat(&format)) ||
-        format != GUID_WICPixelFormat24bppBGR)
+        format != wanted)
         return {};
-    const UINT stride = (width * 3 + 3) / 4 * 4;
+    const UINT bytesPerPixel = transparentWhite ? 4 : 3;
+    const UINT stride = (width * bytesPerPixel + 3) / 4 * 4;
     std::vector<BYTE> rows(static_cast<std::size_t>(stride) * height);
     for (UINT y = 0; y < height; ++y) {
         for (UINT x = 0; x < width; ++x) {
             const TColor c = bitmap.Pixel(static_cast<int>(x), static_cast<int>(y));
-            BYTE* pixel = &rows[y * stride + x * 3];
+            BYTE* pixel = &rows[y * stride + x * bytesPerPixel];
             pixel[0] = c.blue;
             pixel[1] = c.green;
             pixel[2] = c.red;
+            if (transparentWhite) pixel[3] = c == clWhite ? 0 : 255;
         }
     }
     if (FAILED(frame->WritePixels(height, stride, static_cast<UINT>(rows.size()), rows.data())) ||
@@ -93,8 +97,8 @@ std::string EncodePng(const TBitmap& bitmap) {
 
 }  // namespace
 
-void SavePngFile(const TBitmap& bitmap, const std::string& path) {
-    const std::string png = EncodePng(bitmap);
+void SavePngFile(const TBitmap& bitmap, const std::string& path, bool transparentWhite) {
+    const std::string png = EncodePng(bitmap, transparentWhite);
     if (png.empty())
         throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
     if (const std::error_code error = ReplaceFileContents(path, png)) {

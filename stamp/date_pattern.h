@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/date_text.h"
+#include "platform/exception.h"
+
+namespace marupo {
+
+// A pattern that names no date, or a date that the pattern cannot show.
+class EDatePattern : public Exception {
+    using Exception::Exception;
+};
+
+// The date part of a date-time in a pattern, as UTF-8 text:
+// - "yyyy" the year in at least four digits, "yy" its last two;
+// - "mm" and "m" the month, two digits and plain; "dd" and "d" the day;
+// - "gg" the era's name (令和), "g" its initial (R); "ee" and "e" the year of the era, two
+//   digits and plain, the first year written 元 where the pattern holds the era's name;
+// - "/" the date separator; text in double quotes as it stands; any other character as it
+//   stands ("'yy.mm.dd" gives '24.05.01).
+// Eras are exact to the day, from the one table of them (date_pattern.cpp); a date before 1 January 1873 (明治 6, when the
+// calendar became the Gregorian one) with an era token throws EDatePattern, and so does a
+// pattern with an unclosed quote.
+std::string FormatDatePattern(TDateTime value, std::string_view pattern,
+                              std::string_view separator);
+
+// One era: its name, its initial and its first day.
+struct Era {
+    const char* name;
+    const char* initial;
+    int year, month, day;
+};
+
+// The era of a date, or nullptr before the eras that a date may be given in.
+const Era* EraOf(int year, int month, int day);
+
+}  // namespace marupo

@@ -1,0 +1,54 @@
+#include "stamp/date_pattern.h"
+
+#include <gtest/gtest.h>
+
+namespace marupo {
+namespace {
+
+struct PatternCase {
+    int y, m, d;
+    const char* pattern;
+    const char* shown;
+};
+
+TEST(DatePattern, TokensLiteralsAndEraBoundaries) {
+    const PatternCase cases[] = {
+        {2024, 5, 1, "yyyy/mm/dd", "2024.05.01"},  // "/" is the separator
+        {2024, 5, 1, "'yy.mm.dd", "'24.05.01"},
+        {2024, 5, 1, "yyyy年m月d日", "2024年5月1日"},
+        {2024, 5, 1, "\"d\"d", "d1"},
+        {2024, 5, 1, "ggee年mm月dd日", "令和06年05月01日"},
+        {2024, 5, 1, "gggee.mm.dd", "令和R06.05.01"},
+        {2024, 5, 1, "ge.m.d", "R6.5.1"},
+        // Each era's first day, and the day before it.
+        {1989, 1, 7, "gge年", "昭和64年"},
+        {1989, 1, 8, "gge年", "平成元年"},
+        {1989, 1, 8, "gee", "H01"},  // the initial alone: the first year is a number
+        {2019, 4, 30, "gge年m月d日", "平成31年4月30日"},
+        {2019, 5, 1, "gge年m月d日", "令和元年5月1日"},
+        {2019, 5, 1, "ggee年", "令和元年"},
+        {1926, 12, 24, "gge", "大正15"},
+        {1926, 12, 25, "gge", "昭和元"},
+        {1912, 7, 29, "gge", "明治45"},
+        {1912, 7, 30, "gge", "大正元"},
+        {1873, 1, 1, "gge年", "明治6年"},
+        {1872, 12, 31, "yyyy/m/d", "1872.12.31"},  // no era token: any date
+        {9999, 12, 31, "ge", "R7981"},
+        {2024, 5, 1, "", ""},
+    };
+    for (const PatternCase& c : cases) {
+        EXPECT_EQ(FormatDatePattern(EncodeDate(c.y, c.m, c.d), c.pattern, "."), c.shown)
+            << c.pattern << " on " << c.y << "-" << c.m << "-" << c.d;
+    }
+}
+
+TEST(DatePattern, EraBefore1873AndUnclosedQuotesAreErrors) {
+    for (const char* pattern : {"gg", "g", "ee", "e"}) {
+        EXPECT_THROW(FormatDatePattern(EncodeDate(1872, 12, 31), pattern, "/"), EDatePattern)
+            << pattern;
+    }
+    EXPECT_THROW(FormatDatePattern(EncodeDate(2024, 5, 1), "yyyy\"年", "/"), EDatePattern);
+}
+
+}  // namespace
+}  // namespace marupo
