@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,9 +14,11 @@
 #include "platform/cp932.h"
 #include "platform/command_line.h"
 #include "platform/date_text.h"
+#include "platform/executable_path.h"
 #include "platform/png_file.h"
 #include "platform/ini_file.h"
 #include "platform/str_to_int.h"
+#include "cli/batch.h"
 #include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
 
@@ -27,19 +32,19 @@ struct BadInput {
 };
 
 // "YYYY-MM-DD" as a calendar date.
-marupo::TDateTime ParseDate(const std::string& text) {
+marupo::TDateTime ParseDate(const std::string& text, const std::string& what = "--date") {
     int y = 0;
     unsigned m = 0;
     unsigned d = 0;
     char tail = 0;
     if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &y, &m, &d, &tail) != 3 ||
         text[4] != '-' || text[7] != '-') {
-        throw BadInput{"--date: \"" + text + "\" is not a date of the form YYYY-MM-DD"};
+        throw BadInput{what + ": \"" + text + "\" is not a date of the form YYYY-MM-DD"};
     }
-    if (y < 1 || y > 9999) throw BadInput{"--date: the year of " + text + " is not from 1 to 9999"};
+    if (y < 1 || y > 9999) throw BadInput{what + ": the year of " + text + " is not from 1 to 9999"};
     const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{m},
                                           std::chrono::day{d}};
-    if (!ymd.ok()) throw BadInput{"--date: " + text + " is no day of the calendar"};
+    if (!ymd.ok()) throw BadInput{what + ": " + text + " is no day of the calendar"};
     return marupo::EncodeDate(y, static_cast<int>(m), static_cast<int>(d));
 }
 
@@ -101,6 +106,109 @@ StoredStamp ReadSettings(const std::string& path) {
     return stored;
 }
 
+marupo::AnsiString DateText(marupo::TDateTime date, const std::string& pattern,
+                            const std::string& separator) {
+    try {
+        return StampText("--date-format", marupo::FormatDatePattern(date, pattern, separator));
+    } catch (const marupo::EDatePattern& e) {
+        throw BadInput{"--date-format: " + e.Message()};
+    }
+}
+
+// What every picture of a batch shares.
+struct BatchStyle {
+    marupo::PictureFormat format;
+    std::string datePattern;
+    std::string separator;
+    std::optional<marupo::TDateTime> date;  // for rows without one; today where none
+    int fontSize;
+    bool transparent;
+};
+
+// A path given in UTF-8, for the standard library on either system.
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(PathOf(path), std::ios::binary);
+    if (!file) throw BadInput{"--batch: cannot read " + path};
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+// One picture per row after the header, into the folder; a row with a problem is reported
+// with its number and skipped. Status 0 when every row was written, 2 when a row was bad
+// input, 1 when a picture could not be written.
+int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle& style) {
+    std::vector<std::vector<std::string>> rows;
+    try {
+        rows = marupo::CsvRows(ReadWholeFile(csv));
+    } catch (const marupo::Exception& e) {
+        throw BadInput{"--batch: " + csv + ": " + e.Message()};
+    }
+    if (!rows.empty()) rows.erase(rows.begin());  // the header
+    const std::filesystem::path folder = PathOf(outDir);
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (!std::filesystem::is_directory(folder)) throw BadInput{"--out-dir: " + outDir + " is no folder"};
+
+    const bool progress = marupo::ErrorIsTerminal();
+    int status = 0;
+    int written = 0;
+    std::unique_ptr<marupo::TBitmap> picture;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        const std::vector<std::string>& row = rows[i];
+        try {
+            if (row.size() < 2 || row.size() > 4)
+                throw BadInput{"has " + std::to_string(row.size()) + " fields, not 2 to 4"};
+            marupo::StampInputs inputs;
+            inputs.topText = StampText("top text", row[0]);
+            inputs.bottomText = StampText("bottom text", row[1]);
+            for (std::size_t field = 0; field < 2; ++field) {
+                if (row[field].find_first_of("\r\n") != std::string::npos)
+                    throw BadInput{std::string(field == 0 ? "top" : "bottom") +
+                                   " text: a stamp's text holds no line break"};
+            }
+            inputs.date = row.size() > 2 && !row[2].empty() ? ParseDate(row[2], "date")
+                                                           : style.date.value_or(marupo::Now());
+            inputs.fontSize = style.fontSize;
+            if (row.size() > 3 && !row[3].empty()) {
+                try {
+                    inputs.fontSize = marupo::StrToInt(marupo::AnsiString(row[3]));
+                } catch (const marupo::EConvertError& e) {
+                    throw BadInput{"font size: " + e.Message()};
+                }
+            }
+            marupo::DrawStampWithDateText(picture, style.format, inputs,
+                                          DateText(inputs.date, style.datePattern, style.separator));
+            const char mark = marupo::SystemPathRules().folderMarks.front();
+            const bool marked = outDir.back() == mark;
+            marupo::SavePngFile(*picture,
+                                outDir + (marked ? "" : std::string(1, mark)) +
+                                    marupo::BatchFileName(number, row[1]),
+                                style.transparent);
+            ++written;
+        } catch (const BadInput& e) {
+            marupo::PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: row ") +
+                                   std::to_string(number) + ": " + e.message);
+            status = status == 0 ? kBadInput : status;
+        } catch (const marupo::Exception& e) {
+            marupo::PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: row ") +
+                                   std::to_string(number) + ": " + e.Message());
+            status = kCannotWrite;
+        }
+        if (progress) {
+            marupo::PrintProgress(std::to_string(number) + "/" + std::to_string(rows.size()) +
+                                  " rows, " + std::to_string(written) + " pictures");
+        }
+    }
+    if (progress) marupo::PrintErrorLine("");
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +238,13 @@ int main(int argc, char** argv) {
     app.add_option("--from-settings", settings,
                    "the texts and the size from a settings file of the program; --top, "
                    "--bottom and --font-size given as well take precedence");
-    app.add_option("-o,--output", output, "the PNG file to write")->required();
+    std::optional<std::string> batch;
+    std::string outDir;
+    app.add_option("--batch", batch,
+                   "a CSV file (UTF-8, a header row): top text, bottom text, optional date "
+                   "YYYY-MM-DD, optional font size; one picture per row into --out-dir");
+    app.add_option("--out-dir", outDir, "the folder of the batch's pictures");
+    app.add_option("-o,--output", output, "the PNG file to write");
 
     try {
         std::vector<std::string> arguments = marupo::CommandLineUtf8(argc, argv);
@@ -145,6 +259,23 @@ int main(int argc, char** argv) {
     }
 
     const marupo::HeadlessGraphics graphics(argc, argv);
+
+    marupo::PictureFormat format;
+    std::string separator;
+    try {
+        format.ink = ParseColor(color);
+        separator = marupo::FromAnsi(marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
+        if (batch) {
+            if (outDir.empty()) throw BadInput{"--batch needs --out-dir"};
+            const std::optional<marupo::TDateTime> day =
+                date ? std::optional(ParseDate(*date)) : std::nullopt;
+            return RunBatch(*batch, outDir, {format, datePattern, separator, day, fontSize, transparent});
+        }
+        if (output.empty()) throw BadInput{"--output is required"};
+    } catch (const BadInput& e) {
+        marupo::PrintErrorLine("marupo-render: " + e.message);
+        return kBadInput;
+    }
 
     try {
         marupo::StampInputs inputs;
@@ -164,21 +295,9 @@ int main(int argc, char** argv) {
         if (!settings || app.count("--font-size")) inputs.fontSize = fontSize;
         inputs.date = date ? ParseDate(*date) : marupo::Now();
 
-        marupo::PictureFormat format;
-        format.ink = ParseColor(color);
-        const marupo::AnsiString separator =
-            marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting());
-        marupo::AnsiString dateText;
-        try {
-            dateText = StampText("--date-format", marupo::FormatDatePattern(
-                                                      inputs.date, datePattern,
-                                                      marupo::FromAnsi(separator)));
-        } catch (const marupo::EDatePattern& e) {
-            throw BadInput{"--date-format: " + e.Message()};
-        }
-
         std::unique_ptr<marupo::TBitmap> picture;
-        marupo::DrawStampWithDateText(picture, format, inputs, dateText);
+        marupo::DrawStampWithDateText(picture, format, inputs,
+                                      DateText(inputs.date, datePattern, separator));
         marupo::SavePngFile(*picture, output, transparent);
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);

@@ -28,4 +28,10 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv);
 // that it reads right whatever the console's code page; anywhere else as UTF-8 bytes.
 void PrintErrorLine(const std::string& utf8);
 
+// True where the standard error is a terminal (a console on Windows), where a progress
+// line may be rewritten in place.
+bool ErrorIsTerminal();
+// Rewrites the line in place: a carriage return, then the text, no line feed.
+void PrintProgress(const std::string& utf8);
+
 }  // namespace marupo

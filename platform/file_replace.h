@@ -14,6 +14,7 @@ namespace marupo {
 // anything else (a folder) is refused. Returns the reason of a failure, or no error.
 // The new contents take a name ("<file>.tmp") only between the flush and the rename, so a
 // write that is killed leaves at most that one file, which the next write replaces.
+// The path is the system's bytes on Linux and UTF-8 on Windows.
 std::error_code ReplaceFileContents(const std::string& path, std::string_view contents);
 
 }  // namespace marupo

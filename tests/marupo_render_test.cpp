@@ -80,6 +80,9 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
          "1873"},
         {"unclosed quote", {"--top", "a", "--bottom", "b", "--date-format", "\"yyyy"}, "quote"},
         {"settings without a stamp", {"--from-settings", "/nonexistent/marupo.ini"}, "Name"},
+        {"batch without a folder", {"--batch", "/nonexistent/a.csv"}, "--out-dir"},
+        {"batch that cannot be read", {"--batch", "/nonexistent/a.csv", "--out-dir", "/tmp"},
+         "/nonexistent/a.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +170,42 @@ TEST_F(MarupoRender, TransparentWhiteLeavesTheInkOpaque) {
         }
     }
     EXPECT_GT(opaque, 500);
+}
+
+// A department's stamps from one CSV file: one picture per good row, named from its number
+// and its name; each bad row reported with its number and skipped; nothing written outside
+// the folder, whatever the names hold.
+TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
+    const QString csv = Output("members.csv");
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("top,bottom,date,size\n"
+               "○○支部,山田太郎,2024-05-01,10\n"
+               "営業部,../x,2019-05-01,16\n"
+               "a,b,2024-13-01,\n"
+               "😀,b\n"
+               "x,/,,big\n"
+               "q,\"line\nbreak\"\n"
+               "総務,/,2024-05-01\n");
+    file.close();
+    const QString folder = Output("stamps");
+    const RenderResult run = Render({"--batch", csv, "--out-dir", folder, "--date-format",
+                                     "gge.m.d", "--date", "2024-06-01"});
+    EXPECT_EQ(run.status, 2) << "some rows were skipped";
+    for (const char* row : {"row 3: date", "row 4: top text", "row 5: font size", "row 6: bottom"}) {
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(row))) << row << "\n"
+                                                                 << run.errors.toStdString();
+    }
+    EXPECT_EQ(run.errors.count('\n'), 4) << run.errors.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{QString::fromUtf8("0001-山田太郎.png"), "0002-_._x.png", "0007-_.png"}));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              (QStringList{"members.csv", "stamps"}))
+        << "something was written beside the folder";
+    EXPECT_EQ(QImage(folder + QString::fromUtf8("/0002-_._x.png")).convertToFormat(QImage::Format_RGB32),
+              Painted("営業部", "../x", 16, "令和元.5.1"));
+    EXPECT_EQ(QImage(folder + "/0007-_.png").convertToFormat(QImage::Format_RGB32),
+              Painted("総務", "/", 10, "令和6.5.1"));
 }
 
 TEST_F(MarupoRender, UnwritableOutputIsStatusOneAndLeavesNoFile) {

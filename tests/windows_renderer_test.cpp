@@ -94,6 +94,29 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
     }
 }
 
+// A batch under Windows: the same pictures under the same names, Japanese ones included.
+TEST_F(WindowsRenderer, BatchWritesTheSameFilesAsTheLinuxRenderer) {
+    const QString csv = m_dir.filePath("members.csv");
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("top,bottom,date,size\n○○支部,山田太郎,2024-05-01,10\n営業部,../花子,2019-05-01,16\n"
+               "a,😀\n");
+    file.close();
+    const QString linux = m_dir.filePath("linux");
+    const QString windows = m_dir.filePath("windows");
+    EXPECT_EQ(Linux({"--batch", csv, "--out-dir", linux}).status, 2);
+    EXPECT_EQ(Windows({"--batch", OnDriveZ(csv), "--out-dir", OnDriveZ(windows)}).status, 2);
+    const QStringList names = QDir(linux).entryList(QDir::Files);
+    EXPECT_EQ(names, (QStringList{QString::fromUtf8("0001-山田太郎.png"),
+                                  QString::fromUtf8("0002-_._花子.png")}));
+    ASSERT_EQ(QDir(windows).entryList(QDir::Files), names);
+    for (const QString& name : names) {
+        EXPECT_EQ(QImage(QDir(windows).filePath(name)).convertToFormat(QImage::Format_RGB32),
+                  QImage(QDir(linux).filePath(name)).convertToFormat(QImage::Format_RGB32))
+            << name.toStdString();
+    }
+}
+
 // The command line's contract holds on Windows too: statuses, one line per complaint.
 TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
     struct Case {

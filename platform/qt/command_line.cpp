@@ -1,6 +1,8 @@
 #include "platform/command_line.h"
 
 #include <QGuiApplication>
+#include <unistd.h>
+
 #include <iostream>
 
 namespace marupo {
@@ -30,5 +32,9 @@ HeadlessGraphics::~HeadlessGraphics() { delete m_state; }
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) { return {argv, argv + argc}; }
 
 void PrintErrorLine(const std::string& utf8) { std::cerr << utf8 << '\n'; }
+
+bool ErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+void PrintProgress(const std::string& utf8) { std::cerr << '\r' << utf8 << std::flush; }
 
 }  // namespace marupo

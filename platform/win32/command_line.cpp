@@ -28,21 +28,34 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
     return arguments;
 }
 
-void PrintErrorLine(const std::string& utf8) {
-    const std::string line = utf8 + "\n";
+namespace {
+
+// Text to the standard error: to a console in Unicode, elsewhere as UTF-8 bytes.
+void WriteError(const std::string& utf8) {
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
     DWORD written = 0;
     if (GetConsoleMode(error, &mode)) {
-        const int length = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                               nullptr, 0);
+        const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                                               static_cast<int>(utf8.size()), nullptr, 0);
         std::wstring wide(static_cast<std::size_t>(length), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(),
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                             length);
         WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
-        WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        WriteFile(error, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
     }
 }
+
+}  // namespace
+
+bool ErrorIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+void PrintErrorLine(const std::string& utf8) { WriteError(utf8 + "\n"); }
+
+void PrintProgress(const std::string& utf8) { WriteError("\r" + utf8); }
 
 }  // namespace marupo
