@@ -1,0 +1,59 @@
+#!/bin/sh
+# Whole-process figures of marupo-render for many stamps, beside ImageMagick drawing a
+# comparable picture (a red ring, two lines, three texts) once per process, as a script
+# without a batch mode must: 1,000 stamps from one CSV file in one run, one single picture,
+# and the peak memory of each. Needs ImageMagick's convert (Debian: imagemagick).
+#   sh bench/measure_batch.sh [build folder, default build/default] [STAMPS, default 1000]
+set -eu
+build=${1:-build/default}
+stamps=${2:-1000}
+render="$build/cli/marupo-render"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+seconds() { awk -v ns="$1" 'BEGIN { printf "%.2f", ns / 1e9 }'; }
+now() { date +%s%N; }
+
+{
+    echo "top,bottom,date,size"
+    i=0
+    while [ "$i" -lt "$stamps" ]; do
+        i=$((i + 1))
+        echo "営業部,山田$i,2024-05-01,10"
+    done
+} >"$work/members.csv"
+
+start=$(now)
+/usr/bin/time -f %M -o "$work/batch.rss" "$render" --batch "$work/members.csv" --out-dir "$work/out"
+batch=$(($(now) - start))
+start=$(now)
+/usr/bin/time -f %M -o "$work/one.rss" "$render" --top 営業部 --bottom 山田 --date 2024-05-01 -o "$work/one.png"
+one=$(($(now) - start))
+printf 'marupo-render   %5s stamps in one run %6s s, peak %6s KiB; one stamp %6s s, peak %6s KiB\n' \
+    "$stamps" "$(seconds "$batch")" "$(tail -n 1 "$work/batch.rss")" "$(seconds "$one")" \
+    "$(tail -n 1 "$work/one.rss")"
+
+if ! command -v convert >/dev/null; then
+    echo "ImageMagick's convert is not installed (apt-get install imagemagick): no comparison" >&2
+    exit 0
+fi
+font=$(fc-match -f '%{file}' IPAMincho)
+draw() {
+    convert -size 76x76 xc:white +antialias -fill none -stroke red -strokewidth 2 \
+        -draw "circle 37.5,37.5 37.5,1" -draw "line 1,30 73,30" -draw "line 1,46 73,46" \
+        -stroke none -fill red -font "$font" -pointsize 13 \
+        -annotate +11+24 "営業部" -annotate +2+42 "2024/05/01" -annotate +11+61 "山田$1" "$2"
+}
+mkdir -p "$work/magick"
+start=$(now)
+i=0
+while [ "$i" -lt "$stamps" ]; do
+    i=$((i + 1))
+    draw "$i" "$work/magick/$i.png"
+done
+magick=$(($(now) - start))
+start=$(now)
+/usr/bin/time -f %M -o "$work/magick.rss" sh -c "$(command -v convert) -size 76x76 xc:white +antialias -fill none -stroke red -strokewidth 2 -draw 'circle 37.5,37.5 37.5,1' -draw 'line 1,30 73,30' -draw 'line 1,46 73,46' -stroke none -fill red -font '$font' -pointsize 13 -annotate +11+24 営業部 -annotate +2+42 2024/05/01 -annotate +11+61 山田 '$work/magick-one.png'"
+magickOne=$(($(now) - start))
+printf 'convert         %5s stamps, a process each %6s s;             one stamp %6s s, peak %6s KiB\n' \
+    "$stamps" "$(seconds "$magick")" "$(seconds "$magickOne")" "$(tail -n 1 "$work/magick.rss")"
