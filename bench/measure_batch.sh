@@ -29,9 +29,12 @@ batch=$(($(now) - start))
 start=$(now)
 /usr/bin/time -f %M -o "$work/one.rss" "$render" --top 営業部 --bottom 山田 --date 2024-05-01 -o "$work/one.png"
 one=$(($(now) - start))
-printf 'marupo-render   %5s stamps in one run %6s s, peak %6s KiB; one stamp %6s s, peak %6s KiB\n' \
+start=$(now)
+/usr/bin/time -f %M -o "$work/print.rss" "$render" --top 営業部 --bottom 山田 --date 2024-05-01 --dpi 600 -o "$work/print.png"
+print=$(($(now) - start))
+printf 'marupo-render   %5s stamps in one run %6s s, peak %6s KiB; one stamp %6s s, peak %6s KiB; one at 600 dpi %6s s, peak %6s KiB\n' \
     "$stamps" "$(seconds "$batch")" "$(tail -n 1 "$work/batch.rss")" "$(seconds "$one")" \
-    "$(tail -n 1 "$work/one.rss")"
+    "$(tail -n 1 "$work/one.rss")" "$(seconds "$print")" "$(tail -n 1 "$work/print.rss")"
 
 if ! command -v convert >/dev/null; then
     echo "ImageMagick's convert is not installed (apt-get install imagemagick): no comparison" >&2

@@ -122,7 +122,7 @@ struct BatchStyle {
     std::string separator;
     std::optional<marupo::TDateTime> date;  // for rows without one; today where none
     int fontSize;
-    bool transparent;
+    marupo::PngOptions png;
 };
 
 // A path given in UTF-8, for the standard library on either system.
@@ -189,7 +189,7 @@ int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle
             marupo::SavePngFile(*picture,
                                 outDir + (marked ? "" : std::string(1, mark)) +
                                     marupo::BatchFileName(number, row[1]),
-                                style.transparent);
+                                style.png);
             ++written;
         } catch (const BadInput& e) {
             marupo::PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: row ") +
@@ -221,6 +221,8 @@ int main(int argc, char** argv) {
     std::string datePattern = "yyyy/mm/dd";
     std::string color = "red";
     bool transparent = false;
+    int scale = 1;
+    std::optional<int> dpi;
     std::optional<std::string> settings;
     app.add_option("--top", top, "the text above the band (department)");
     app.add_option("--bottom", bottom, "the text below the band (name)");
@@ -235,6 +237,13 @@ int main(int argc, char** argv) {
     app.add_option("--color", color, "red, vermilion (朱), indigo (藍), black (墨) or #RRGGBB")
         ->capture_default_str();
     app.add_flag("--transparent", transparent, "white written fully transparent");
+    app.add_option("--scale", scale, "the design K times larger, 76K x 76K pixels")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
+    app.add_option("--dpi", dpi,
+                   "the scale for the stamp's own size (20.1 mm) at D dots per inch, written "
+                   "into the PNG")
+        ->check(CLI::Range(96, 1536));
     app.add_option("--from-settings", settings,
                    "the texts and the size from a settings file of the program; --top, "
                    "--bottom and --font-size given as well take precedence");
@@ -264,12 +273,17 @@ int main(int argc, char** argv) {
     std::string separator;
     try {
         format.ink = ParseColor(color);
+        if (dpi && app.count("--scale")) throw BadInput{"--dpi picks the scale: give one of them"};
+        // 76 pixels at 96 dots per inch, as near as whole multiples come.
+        format.scale = dpi ? std::clamp((*dpi + 48) / 96, 1, 16) : scale;
+        format.width = format.height = 76 * format.scale;
         separator = marupo::FromAnsi(marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
         if (batch) {
             if (outDir.empty()) throw BadInput{"--batch needs --out-dir"};
             const std::optional<marupo::TDateTime> day =
                 date ? std::optional(ParseDate(*date)) : std::nullopt;
-            return RunBatch(*batch, outDir, {format, datePattern, separator, day, fontSize, transparent});
+            return RunBatch(*batch, outDir,
+                            {format, datePattern, separator, day, fontSize, {transparent, dpi.value_or(0)}});
         }
         if (output.empty()) throw BadInput{"--output is required"};
     } catch (const BadInput& e) {
@@ -298,7 +312,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<marupo::TBitmap> picture;
         marupo::DrawStampWithDateText(picture, format, inputs,
                                       DateText(inputs.date, datePattern, separator));
-        marupo::SavePngFile(*picture, output, transparent);
+        marupo::SavePngFile(*picture, output, {transparent, dpi.value_or(0)});
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);
         return kBadInput;

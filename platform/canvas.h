@@ -40,6 +40,7 @@ struct TFont {
     AnsiString Name = MsPGothicFace();
     TColor Color = clBlack;
     int Size = 8;  // points; the pixel height follows the canvas's density
+    int Height = 0;  // the em height in pixels where it is not 0, in place of Size
 };
 
 class Surface;
@@ -55,13 +56,14 @@ class TCanvas {
     // Fills the rectangle with the brush colour.
     void FillRect(const TRect& rect);
     // An ellipse inscribed in the rectangle: outlined with the pen, filled with the brush.
-    // With a 2-pixel pen the pixels are the system's (gdi_raster.h): the outline lies up
-    // and to the left of the inscribed ellipse's path, one pixel beyond its left and top.
+    // With a pen of 2 pixels or more the pixels are the system's (gdi_raster.h): a 2-pixel
+    // outline lies up and to the left of the inscribed ellipse's path.
     void Ellipse(int left, int top, int right, int bottom);
     // Sets the start of the next line; draws nothing.
     void MoveTo(int x, int y);
     // A straight line with the pen from the start point to (x, y), which becomes the next
-    // start point. A horizontal or vertical line of a 2-pixel pen has the system's pixels:
+    // start point. A horizontal or vertical line of a pen of 2 pixels or more has the
+    // system's pixels; for a 2-pixel pen:
     // round ends cover the end point and one pixel before the start, and the pen lies up
     // and to the left of the path. Other lines end just before the end point.
     void LineTo(int x, int y);
@@ -70,7 +72,8 @@ class TCanvas {
     // shrunk or shortened; only the bitmap's edges clip it. An empty text draws nothing.
     void TextOut(int x, int y, const AnsiString& text);
 
-    // The pixel height of the current font: its em height, from Font.Size and the density.
+    // The pixel height of the current font: its em height, Font.Height where that is set,
+    // else from Font.Size and the density.
     int FontPixelHeight() const;
 
   private:

@@ -1,6 +1,7 @@
 #include "platform/gdi_raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -22,10 +23,90 @@ void Set(PixelMask& mask, int x, int y) {
     mask.set[static_cast<std::size_t>((y - mask.top) * mask.width + (x - mask.left))] = true;
 }
 
-// The 2 × 2 round dot of a 2-pixel pen, up and to the left of (x, y).
-void Dot(PixelMask& mask, int x, int y) {
-    for (int dy = -1; dy <= 0; ++dy)
-        for (int dx = -1; dx <= 0; ++dx) Set(mask, x + dx, y + dy);
+// Rows of the inside of the ellipse of a W × H box: for each row, its span [begin, end)
+// as offsets from the box's left.
+std::vector<std::pair<int, int>> InteriorSpans(int width, int height);
+
+// The round dot of a pen of width w at (x, y): the inside of the ellipse of the box from
+// -floor(w/2) to floor((w+1)/2) on each axis; for w = 2 the 2 × 2 block up and left of it.
+void Dot(PixelMask& mask, int x, int y, int w) {
+    const int from = -(w / 2);
+    const int size = (w + 1) / 2 - from;
+    const auto spans = InteriorSpans(size, size);
+    for (int r = 0; r < size; ++r) {
+        for (int c = spans[static_cast<std::size_t>(r)].first;
+             c < spans[static_cast<std::size_t>(r)].second; ++c)
+            Set(mask, x + from + c, y + from + r);
+    }
+}
+
+// Fills a convex polygon with the X11 rule: pixel (x, y) is in when the point is inside,
+// left and top edges counting in, right and bottom edges out; an edge's x on a row is the
+// exact ceiling of its crossing.
+void FillPolygon(PixelMask& mask, const std::vector<Point>& corners) {
+    int top = corners[0].second;
+    int bottom = top;
+    for (const Point& p : corners) {
+        top = std::min(top, p.second);
+        bottom = std::max(bottom, p.second);
+    }
+    for (int y = top; y < bottom; ++y) {
+        std::vector<int> crossings;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            Point a = corners[i];
+            Point b = corners[(i + 1) % corners.size()];
+            if (a.second == b.second) continue;
+            if (a.second > b.second) std::swap(a, b);
+            if (y < a.second || y >= b.second) continue;
+            const std::int64_t dy = b.second - a.second;
+            const std::int64_t numerator =
+                static_cast<std::int64_t>(a.first) * dy + (y - a.second) * std::int64_t{b.first - a.first};
+            // ceil(numerator / dy) for dy > 0
+            const std::int64_t x = numerator >= 0 ? (numerator + dy - 1) / dy : -((-numerator) / dy);
+            crossings.push_back(static_cast<int>(x));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            for (int x = crossings[i]; x < crossings[i + 1]; ++x) Set(mask, x, y);
+        }
+    }
+}
+
+int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+// The body of one segment of a wide pen's path, from P to Q.
+void SegmentBody(PixelMask& mask, Point p, Point q, int w) {
+    const int half = w / 2;
+    if (p.second == q.second) {
+        for (int x = std::min(p.first, q.first); x < std::max(p.first, q.first); ++x)
+            for (int y = p.second - half; y < p.second - half + w; ++y) Set(mask, x, y);
+        return;
+    }
+    if (p.first == q.first) {
+        for (int y = std::min(p.second, q.second); y < std::max(p.second, q.second); ++y)
+            for (int x = p.first - half; x < p.first - half + w; ++x) Set(mask, x, y);
+        return;
+    }
+    const double dx = q.first - p.first;
+    const double dy = q.second - p.second;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double widthX = w * std::fabs(dy) / length;
+    const double widthY = w * std::fabs(dx) / length;
+    Point narrow{RoundHalfAway(widthX / 2), RoundHalfAway(widthY / 2)};
+    Point wide{RoundHalfAway((widthX + 1) / 2), RoundHalfAway((widthY + 1) / 2)};
+    if (dx < 0) {
+        narrow.second = -narrow.second;
+        wide.second = -wide.second;
+    }
+    if (dy < 0) {
+        std::swap(narrow, wide);
+        narrow.first = -narrow.first;
+        wide.first = -wide.first;
+    }
+    FillPolygon(mask, {{p.first - narrow.first, p.second + narrow.second},
+                       {p.first + wide.first, p.second - wide.second},
+                       {q.first + wide.first, q.second - wide.second},
+                       {q.first - narrow.first, q.second + narrow.second}});
 }
 
 // The midpoint recurrence of a quadrant of the ellipse of a W × H box, as GDI steps it.
@@ -87,65 +168,64 @@ std::vector<Point> EllipsePath(int left, int top, int right, int bottom) {
 
 }  // namespace
 
-EllipsePixels GdiEllipse(int left, int top, int right, int bottom) {
-    const int width = right - left;
-    const int height = bottom - top;
-    EllipsePixels pixels{EmptyMask(left - 1, top - 1, width + 1, height + 1),
-                         EmptyMask(left, top, width, height)};
-    if (width <= 0 || height <= 0) return pixels;
+namespace {
 
-    const std::vector<Point> path = EllipsePath(left, top, right, bottom);
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto [x, y] = path[i];
-        Dot(pixels.outline, x, y);
-        const auto [nx, ny] = path[(i + 1) % path.size()];
-        const int sx = nx - x;
-        const int sy = ny - y;
-        if (sx == 0 || sy == 0) continue;  // a straight step lies inside the two dots
-        if (sx > 0 && sy > 0) Set(pixels.outline, x - 1, y + 1);
-        if (sx > 0 && sy < 0) Set(pixels.outline, x + 1, y);
-        if (sx < 0 && sy > 0) Set(pixels.outline, x, y + 1);
-        if (sx < 0 && sy < 0) Set(pixels.outline, x - 2, y);
-    }
-
-    // The inside, row by row from the middle down with the same recurrence counting x
-    // inward; the upper rows are the lower ones mirrored.
+// The inside, row by row from the middle down with the same recurrence counting x inward;
+// the upper rows are the lower ones mirrored.
+std::vector<std::pair<int, int>> InteriorSpans(int width, int height) {
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(std::max(height, 0)), {0, 0});
+    if (width <= 0 || height <= 0) return spans;
     Quadrant q(width, height);
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(height), {0, -1});
     std::int64_t inward = 0;
     std::int64_t row = height / 2;
-    spans[static_cast<std::size_t>(row)] = {left, right};
+    spans[static_cast<std::size_t>(row)] = {0, width};
     while (inward <= width / 2 && row < height - 1) {
         const auto [moveX, moveY] = q.Step();
         if (moveX) ++inward;
         if (moveY) {
             ++row;
-            spans[static_cast<std::size_t>(row)] = {left + static_cast<int>(inward),
-                                                    right - static_cast<int>(inward)};
+            spans[static_cast<std::size_t>(row)] = {static_cast<int>(inward),
+                                                    width - static_cast<int>(inward)};
         }
     }
+    for (int r = 0; r < height / 2; ++r) {
+        spans[static_cast<std::size_t>(r)] = spans[static_cast<std::size_t>(height - 1 - r)];
+    }
+    return spans;
+}
+
+}  // namespace
+
+EllipsePixels GdiEllipse(int left, int top, int right, int bottom, int penWidth) {
+    const int width = right - left;
+    const int height = bottom - top;
+    const int reach = penWidth;  // how far the pen may stand outside the box
+    EllipsePixels pixels{EmptyMask(left - reach, top - reach, width + 2 * reach, height + 2 * reach),
+                         EmptyMask(left, top, width, height)};
+    if (width <= 0 || height <= 0) return pixels;
+
+    const std::vector<Point> path = EllipsePath(left, top, right, bottom);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        Dot(pixels.outline, path[i].first, path[i].second, penWidth);
+        SegmentBody(pixels.outline, path[i], path[(i + 1) % path.size()], penWidth);
+    }
+    const auto spans = InteriorSpans(width, height);
     for (int r = 0; r < height; ++r) {
-        const int from = std::max(r, height - 1 - r);
-        const auto [begin, end] = spans[static_cast<std::size_t>(from)];
-        for (int x = begin; x < end; ++x) Set(pixels.interior, x, top + r);
+        const auto [begin, end] = spans[static_cast<std::size_t>(r)];
+        for (int x = begin; x < end; ++x) Set(pixels.interior, left + x, top + r);
     }
     return pixels;
 }
 
-PixelMask GdiStraightLine(int x0, int y0, int x1, int y1) {
-    const int left = std::min(x0, x1) - 1;
-    const int top = std::min(y0, y1) - 1;
-    PixelMask mask = EmptyMask(left, top, std::abs(x1 - x0) + 2, std::abs(y1 - y0) + 2);
-    Dot(mask, x0, y0);
-    Dot(mask, x1, y1);
-    for (int x = std::min(x0, x1); x < std::max(x0, x1); ++x) {
-        Set(mask, x, y0 - 1);
-        Set(mask, x, y0);
-    }
-    for (int y = std::min(y0, y1); y < std::max(y0, y1); ++y) {
-        Set(mask, x0 - 1, y);
-        Set(mask, x0, y);
-    }
+PixelMask GdiStraightLine(int x0, int y0, int x1, int y1, int penWidth) {
+    const int reach = penWidth;
+    const int left = std::min(x0, x1) - reach;
+    const int top = std::min(y0, y1) - reach;
+    PixelMask mask = EmptyMask(left, top, std::abs(x1 - x0) + 2 * reach + 1,
+                               std::abs(y1 - y0) + 2 * reach + 1);
+    Dot(mask, x0, y0, penWidth);
+    Dot(mask, x1, y1, penWidth);
+    SegmentBody(mask, {x0, y0}, {x1, y1}, penWidth);
     return mask;
 }
 

@@ -27,11 +27,11 @@ struct EllipsePixels {
 // Ellipse(left, top, right, bottom) with a solid pen of width 2: the outline is a 2 × 2
 // block up and to the left of every pixel of the inscribed ellipse's path (plus one pixel
 // at each diagonal step), so it is not symmetric; the interior is the path's inside.
-EllipsePixels GdiEllipse(int left, int top, int right, int bottom);
+EllipsePixels GdiEllipse(int left, int top, int right, int bottom, int penWidth = 2);
 
 // A horizontal or vertical line from (x0, y0) to (x1, y1) with a solid pen of width 2:
 // round caps put a 2 × 2 block up and to the left of each end, and the body covers the
 // two rows (or columns) up to and left of the path.
-PixelMask GdiStraightLine(int x0, int y0, int x1, int y1);
+PixelMask GdiStraightLine(int x0, int y0, int x1, int y1, int penWidth = 2);
 
 }  // namespace marupo

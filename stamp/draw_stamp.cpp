@@ -16,30 +16,36 @@ void DrawStampWithDateText(std::unique_ptr<TBitmap>& picture, const PictureForma
         picture = std::make_unique<TBitmap>(format.width, format.height, format.pixelsPerInch);
     }
     TCanvas& canvas = picture->Canvas();
+    const int k = format.scale;
+    // The design's font size; at a larger scale its pixel height, multiplied.
+    const auto setFontSize = [&](int points) {
+        canvas.Font.Size = points;
+        canvas.Font.Height = k == 1 ? 0 : k * PointsToPixels(points, picture->PixelsPerInch());
+    };
 
     canvas.Brush.Color = clWhite;
-    canvas.FillRect({0, 0, 76, 76});
+    canvas.FillRect({0, 0, 76 * k, 76 * k});
 
     canvas.Pen.Color = format.ink;
-    canvas.Pen.Width = 2;
-    canvas.Ellipse(0, 0, 76, 76);
+    canvas.Pen.Width = 2 * k;
+    canvas.Ellipse(0, 0, 76 * k, 76 * k);
 
-    canvas.MoveTo(1, 30);
-    canvas.LineTo(73, 30);
-    canvas.MoveTo(1, 46);
-    canvas.LineTo(73, 46);
+    canvas.MoveTo(1 * k, 30 * k);
+    canvas.LineTo(73 * k, 30 * k);
+    canvas.MoveTo(1 * k, 46 * k);
+    canvas.LineTo(73 * k, 46 * k);
 
     canvas.Font.Color = format.ink;
     canvas.Font.Name = MsMinchoFace();
 
     if (const SizePreset* preset = PresetForFontSize(inputs.fontSize)) {
-        canvas.Font.Size = preset->fontSize;
-        canvas.TextOut(preset->topText.x, preset->topText.y, inputs.topText);
-        canvas.TextOut(preset->bottomText.x, preset->bottomText.y, inputs.bottomText);
+        setFontSize(preset->fontSize);
+        canvas.TextOut(preset->topText.x * k, preset->topText.y * k, inputs.topText);
+        canvas.TextOut(preset->bottomText.x * k, preset->bottomText.y * k, inputs.bottomText);
     }
 
-    canvas.Font.Size = 10;
-    canvas.TextOut(2, 31, dateText);
+    setFontSize(10);
+    canvas.TextOut(2 * k, 31 * k, dateText);
 }
 
 }  // namespace marupo

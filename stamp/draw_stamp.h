@@ -22,6 +22,9 @@ struct PictureFormat {
     int height = 76;
     int pixelsPerInch = 96;
     TColor ink = clRed;  // the circle, the lines and the texts
+    // The design drawn this many times larger: every coordinate, the pen's width and the
+    // fonts' pixel heights multiplied, for pictures of width and height 76 × scale.
+    int scale = 1;
 };
 
 // Paints the stamp: a white square, a red circle inscribed in it, two red lines across,

@@ -81,6 +81,9 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         {"unclosed quote", {"--top", "a", "--bottom", "b", "--date-format", "\"yyyy"}, "quote"},
         {"settings without a stamp", {"--from-settings", "/nonexistent/marupo.ini"}, "Name"},
         {"batch without a folder", {"--batch", "/nonexistent/a.csv"}, "--out-dir"},
+        {"scale too large", {"--top", "a", "--bottom", "b", "--scale", "17"}, "--scale"},
+        {"scale zero", {"--top", "a", "--bottom", "b", "--scale", "0"}, "--scale"},
+        {"scale and dpi", {"--top", "a", "--bottom", "b", "--scale", "2", "--dpi", "300"}, "--dpi"},
         {"batch that cannot be read", {"--batch", "/nonexistent/a.csv", "--out-dir", "/tmp"},
          "/nonexistent/a.csv"},
     };
@@ -147,6 +150,40 @@ TEST_F(MarupoRender, EraDatesInksAndStoredSettings) {
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), stored) << "the settings file is only read";
+}
+
+// The design K times larger: the same picture, every pixel a K × K block where the
+// design has straight edges: the lines' rows, the texts' origins.
+TEST_F(MarupoRender, ScaleDrawsTheDesignLargerAndDpiIsWrittenDown) {
+    const QString out = Output("stamp.png");
+    ASSERT_EQ(Render({"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01", "--scale",
+                      "4", "-o", out})
+                  .status,
+              0);
+    const QImage big = QImage(out).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(big.size(), QSize(304, 304));
+    const auto red = [&](int x, int y) { return (big.pixel(x, y) & 0xFFFFFF) == 0xFF0000; };
+    // The upper line: rows 116 to 123 (an 8-pixel pen up and left of row 120), x 0 to 292.
+    for (int y = 112; y < 128; ++y) EXPECT_EQ(red(150, y), y >= 116 && y < 124) << "row " << y;
+    EXPECT_TRUE(red(292, 120));
+    // The date's cell starts at (8, 124), the bottom text's at row 200.
+    int firstDateRow = 304, firstDateColumn = 304, firstBottomRow = 304;
+    for (int y = 124; y < 304; ++y) {
+        for (int x = 8; x < 280; ++x) {
+            if (!red(x, y)) continue;
+            if (y < 176) firstDateRow = std::min(firstDateRow, y);
+            if (y < 176) firstDateColumn = std::min(firstDateColumn, x);
+            if (y >= 188 && y < 280 && x > 40) firstBottomRow = std::min(firstBottomRow, y);
+        }
+    }
+    EXPECT_GE(firstDateRow, 124);
+    EXPECT_GE(firstDateColumn, 8);
+    EXPECT_GE(firstBottomRow, 200);
+
+    ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "--dpi", "600", "-o", out}).status, 0);
+    const QImage print(out);
+    EXPECT_EQ(print.size(), QSize(456, 456)) << "6 times the design for 600 dpi";
+    EXPECT_EQ(print.dotsPerMeterX(), 23622);
 }
 
 // The transparent picture's alpha is exactly the mask of the ink.

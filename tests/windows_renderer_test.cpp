@@ -68,6 +68,10 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
          {"--top", "営業部", "--bottom", "山田", "--date", "2019-05-01", "--date-format",
           "gge年m月d日", "--color", "藍"}},
         {"transparent", {"--top", "○○支部", "--bottom", "見本花子", "--transparent"}},
+        {"scale 4", {"--top", "○○支部", "--bottom", "見本花子", "--scale", "4"}},
+        {"300 dpi, large", {"--top", "支", "--bottom", "花", "--font-size", "16", "--dpi", "300"}},
+        {"scale 7, small", {"--top", "東京本社", "--bottom", "山田太郎", "--font-size", "8",
+                            "--scale", "7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +86,6 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
 
         const QImage a = QImage(linuxPng).convertToFormat(QImage::Format_ARGB32);
         const QImage b = QImage(windowsPng).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(b.size(), QSize(76, 76));
         ASSERT_EQ(a.size(), b.size());
         int differing = 0;
         for (int y = 0; y < a.height(); ++y) {
@@ -90,6 +93,7 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
         }
         std::cout << "  " << c.name << ": " << differing << " of " << a.width() * a.height()
                   << " pixels differ\n";
+        EXPECT_EQ(QImage(windowsPng).dotsPerMeterX(), QImage(linuxPng).dotsPerMeterX());
         EXPECT_EQ(differing, 0);
     }
 }

@@ -61,10 +61,11 @@ struct EllipsePicture {
     int margin = 0;
 };
 
-// A 2-pixel pen has the system's own pixels, which reach one pixel up and left of the box.
+// A wide pen has the system's own pixels, which reach up to a pen width beyond the box.
 EllipsePicture GdiEllipsePicture(int width, int height, const TPen& pen, const TColor& brush) {
-    const EllipsePixels ring = GdiEllipse(1, 1, width + 1, height + 1);
-    EllipsePicture picture{TransparentImage(width + 1, height + 1), 1};
+    const int m = pen.Width;
+    const EllipsePixels ring = GdiEllipse(m, m, width + m, height + m, pen.Width);
+    EllipsePicture picture{TransparentImage(width + 2 * m, height + 2 * m), m};
     PaintMask(picture.image, ring.interior, brush, &ring.outline);
     PaintMask(picture.image, ring.outline, pen.Color);
     return picture;
@@ -91,7 +92,7 @@ const EllipsePicture& CachedEllipse(int width, int height, const TPen& pen, cons
     thread_local EllipsePicture cached;
     const Key key{width, height, pen.Width, ToQRgb(pen.Color), ToQRgb(brush)};
     if (key != cachedKey) {
-        cached = pen.Width == 2 ? GdiEllipsePicture(width, height, pen, brush)
+        cached = pen.Width >= 2 ? GdiEllipsePicture(width, height, pen, brush)
                                 : PainterEllipsePicture(width, height, pen, brush);
         cachedKey = key;
     }
@@ -119,8 +120,8 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    if (Pen.Width == 2 && (x == m_penX || y == m_penY)) {
-        PaintMask(m_surface.Image(), GdiStraightLine(m_penX, m_penY, x, y), Pen.Color);
+    if (Pen.Width >= 2 && (x == m_penX || y == m_penY)) {
+        PaintMask(m_surface.Image(), GdiStraightLine(m_penX, m_penY, x, y, Pen.Width), Pen.Color);
         m_penX = x;
         m_penY = y;
         return;
@@ -133,7 +134,9 @@ void TCanvas::LineTo(int x, int y) {
     m_penY = y;
 }
 
-int TCanvas::FontPixelHeight() const { return PointsToPixels(Font.Size, m_pixelsPerInch); }
+int TCanvas::FontPixelHeight() const {
+    return Font.Height != 0 ? Font.Height : PointsToPixels(Font.Size, m_pixelsPerInch);
+}
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (text.IsEmpty()) return;

@@ -8,9 +8,9 @@
 
 namespace marupo {
 
-void SavePngFile(const TBitmap& bitmap, const std::string& path, bool transparentWhite) {
+void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options) {
     QImage image = ImageOf(bitmap);
-    if (transparentWhite) {
+    if (options.transparentWhite) {
         image = image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -19,6 +19,11 @@ void SavePngFile(const TBitmap& bitmap, const std::string& path, bool transparen
                                                            : (line[x] | 0xFF000000u);
             }
         }
+    }
+    if (options.dotsPerInch > 0) {
+        const int perMetre = qRound(options.dotsPerInch / 0.0254);
+        image.setDotsPerMeterX(perMetre);
+        image.setDotsPerMeterY(perMetre);
     }
     QByteArray png;
     QBuffer buffer(&png);

@@ -66,7 +66,9 @@ void TCanvas::LineTo(int x, int y) {
     m_penY = y;
 }
 
-int TCanvas::FontPixelHeight() const { return PointsToPixels(Font.Size, m_pixelsPerInch); }
+int TCanvas::FontPixelHeight() const {
+    return Font.Height != 0 ? Font.Height : PointsToPixels(Font.Size, m_pixelsPerInch);
+}
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (text.IsEmpty()) return;

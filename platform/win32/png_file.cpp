@@ -44,7 +44,8 @@ class ComScope {
 };
 
 // The bitmap as PNG bytes, 24-bit colour, or no bytes where WIC fails.
-std::string EncodePng(const TBitmap& bitmap, bool transparentWhite) {
+std::string EncodePng(const TBitmap& bitmap, const PngOptions& options) {
+    const bool transparentWhite = options.transparentWhite;
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
@@ -67,6 +68,9 @@ std::string EncodePng(const TBitmap& bitmap, bool transparentWhite) {
     WICPixelFormatGUID format = wanted;
     if (FAILED(frame->SetSize(width, height)) || FAILED(frame->SetPixelFormat(&format)) ||
         format != wanted)
+        return {};
+    if (options.dotsPerInch > 0 &&
+        FAILED(frame->SetResolution(options.dotsPerInch, options.dotsPerInch)))
         return {};
     const UINT bytesPerPixel = transparentWhite ? 4 : 3;
     const UINT stride = (width * bytesPerPixel + 3) / 4 * 4;
@@ -97,8 +101,8 @@ std::string EncodePng(const TBitmap& bitmap, bool transparentWhite) {
 
 }  // namespace
 
-void SavePngFile(const TBitmap& bitmap, const std::string& path, bool transparentWhite) {
-    const std::string png = EncodePng(bitmap, transparentWhite);
+void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options) {
+    const std::string png = EncodePng(bitmap, options);
     if (png.empty())
         throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
     if (const std::error_code error = ReplaceFileContents(path, png)) {
