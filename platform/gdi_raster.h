@@ -5,8 +5,9 @@
 namespace marupo {
 
 // Which pixels the system's drawing functions (GDI) set for the shapes the stamp draws with
-// a 2-pixel solid pen, so that any canvas gives the same picture. Coordinates are pixels;
-// a mask is row by row, width × height, true where the pixel is set.
+// a solid pen of 2 pixels or more, so that any canvas gives the same picture. Such a pen
+// outlines the path with a round dot at every point and a body along every segment.
+// Coordinates are pixels; a mask is row by row, width × height, true where it is set.
 struct PixelMask {
     int left = 0;
     int top = 0;
@@ -24,14 +25,14 @@ struct EllipsePixels {
     PixelMask interior;  // the brush, where the outline does not cover it
 };
 
-// Ellipse(left, top, right, bottom) with a solid pen of width 2: the outline is a 2 × 2
+// Ellipse(left, top, right, bottom) with a solid pen: for width 2 the outline is a 2 × 2
 // block up and to the left of every pixel of the inscribed ellipse's path (plus one pixel
 // at each diagonal step), so it is not symmetric; the interior is the path's inside.
 EllipsePixels GdiEllipse(int left, int top, int right, int bottom, int penWidth = 2);
 
-// A horizontal or vertical line from (x0, y0) to (x1, y1) with a solid pen of width 2:
-// round caps put a 2 × 2 block up and to the left of each end, and the body covers the
-// two rows (or columns) up to and left of the path.
+// A horizontal or vertical line from (x0, y0) to (x1, y1) with a solid pen: round caps at
+// both ends (for width 2 a 2 × 2 block up and to the left of each), and a body of the pen's
+// width, floor(width/2) of it up (or left) of the path.
 PixelMask GdiStraightLine(int x0, int y0, int x1, int y1, int penWidth = 2);
 
 }  // namespace marupo
