@@ -9,16 +9,7 @@ runs=${2:-10}
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
-display=99
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$display"
-while [ ! -e "/tmp/.X11-unix/X$display" ]; do sleep 0.05; done
-unset QT_QPA_PLATFORM
-
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+. "$(dirname "$0")/x_session.sh"
 
 # measure NAME PROGRAM TITLE X Y: one line of medians
 measure() {

@@ -16,12 +16,7 @@ for exe in "$build/ui/marupo.exe" "$build/cli/marupo-render.exe"; do
         "$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
 done
 
-display=99
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$display"
-while [ ! -e "/tmp/.X11-unix/X$display" ]; do sleep 0.05; done
+. "$here/bench/x_session.sh"
 sh "$here/scripts/wine/stop"
 # An idle Wine program keeps the desktop process, which serves the clipboard, alive.
 $wine_run "$build/tests/wine_probe.exe" idle >/dev/null 2>&1 &
@@ -29,8 +24,6 @@ idle=$!
 trap 'kill "$idle" 2>/dev/null; sh "$here/scripts/wine/stop"; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 sleep 2
 
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 cp "$build/ui/marupo.exe" "$work/marupo.exe"
 : >"$work/map"; : >"$work/press"

@@ -45,7 +45,7 @@ marupo::TDateTime ParseDate(const std::string& text, const std::string& what = "
     const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{m},
                                           std::chrono::day{d}};
     if (!ymd.ok()) throw BadInput{what + ": " + text + " is no day of the calendar"};
-    return marupo::EncodeDate(y, static_cast<int>(m), static_cast<int>(d));
+    return marupo::EncodeDate(ymd);
 }
 
 marupo::AnsiString StampText(const char* option, const std::string& utf8) {

@@ -26,8 +26,15 @@ bool IsFieldLetter(char c) { return c == 'd' || c == 'M' || c == 'y'; }
 }  // namespace
 
 TDateTime EncodeDate(int y, int m, int d) {
-    const sys_days day = year{y} / month{static_cast<unsigned>(m)} / d;
-    return static_cast<TDateTime>((day - kEpoch).count());
+    return EncodeDate(year{y} / month{static_cast<unsigned>(m)} / d);
+}
+
+TDateTime EncodeDate(year_month_day date) {
+    return static_cast<TDateTime>((sys_days{date} - kEpoch).count());
+}
+
+year_month_day DecodeDate(TDateTime value) {
+    return year_month_day{kEpoch + days{static_cast<long>(std::trunc(value))}};
 }
 
 AnsiString DateSeparatorFrom(const std::optional<std::string>& settingUtf8) {
@@ -39,9 +46,7 @@ AnsiString DateSeparatorFrom(const std::optional<std::string>& settingUtf8) {
 }
 
 AnsiString FormatStampDate(TDateTime value, const AnsiString& separator) {
-    // The date part is the whole days, truncated towards zero as the date-time type does.
-    const sys_days day = kEpoch + days{static_cast<long>(std::trunc(value))};
-    const year_month_day ymd{day};
+    const year_month_day ymd = DecodeDate(value);
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d%s%02u%s%02u", static_cast<int>(ymd.year()),
                   separator.Bytes().c_str(), static_cast<unsigned>(ymd.month()),

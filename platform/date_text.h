@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ using TDateTime = double;
 
 // The date-time of a calendar date at midnight.
 TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeDate(std::chrono::year_month_day date);
+// The calendar date of a date-time: its whole days, truncated towards zero.
+std::chrono::year_month_day DecodeDate(TDateTime value);
 // The current local date and time.
 TDateTime Now();
 

@@ -16,7 +16,7 @@ class TDateTimePicker : public TControl {
 
     TDateTime DateTime() const;
     void SetDateTime(TDateTime value);
-    void SetFont(const FontSpec& font) { m_picker->SetFont(font); }
+    void SetFont(const FontStyle& font) { m_picker->SetFont(font); }
 
   private:
     DateTimePickerHandle* m_picker;

@@ -24,7 +24,7 @@ class TForm : public TControl {
     }
 
     void SetCaption(const AnsiString& caption) { Window().SetCaption(caption); }
-    void SetFont(const FontSpec& font) { Window().SetFont(font); }
+    void SetFont(const FontStyle& font) { Window().SetFont(font); }
     // The client area becomes exactly the box of the controls, and the user cannot resize it.
     void FitClientToControls(const std::vector<const TControl*>& controls);
     void SetTabOrder(const std::vector<TControl*>& order);

@@ -27,7 +27,7 @@ class TShape;
 
 // A face, a pixel height at the design density and a text colour; no colour stands for the
 // system's colour of window text.
-struct FontSpec {
+struct FontStyle {
     AnsiString face;
     int pixelHeight = 12;
     std::optional<TColor> color;
@@ -46,7 +46,7 @@ class FormHandle : public ControlHandle {
   public:
     virtual void SetCaption(const AnsiString& caption) = 0;
     // The font that the form's controls take unless they set their own.
-    virtual void SetFont(const FontSpec& font) = 0;
+    virtual void SetFont(const FontStyle& font) = 0;
     // The client area's size, which the user cannot change; the window cannot be maximised.
     virtual void SetFixedClientSize(int width, int height) = 0;
     // Tab moves through these controls in this order; no other control takes the focus.
@@ -64,14 +64,14 @@ class EditHandle : public ControlHandle {
     virtual void SetText(const AnsiString& text) = 0;
     // Bytes of CP932 the field takes; 0 for no limit.
     virtual void SetMaxLength(int bytes) = 0;
-    virtual void SetFont(const FontSpec& font) = 0;
+    virtual void SetFont(const FontStyle& font) = 0;
 };
 
 class DateTimePickerHandle : public ControlHandle {
   public:
     virtual std::chrono::year_month_day Date() const = 0;
     virtual void SetDate(std::chrono::year_month_day date) = 0;
-    virtual void SetFont(const FontSpec& font) = 0;
+    virtual void SetFont(const FontStyle& font) = 0;
 };
 
 class ImageHandle : public ControlHandle {

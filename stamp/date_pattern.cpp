@@ -1,17 +1,11 @@
 #include "stamp/date_pattern.h"
 
 #include <array>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <tuple>
 
 namespace marupo {
 namespace {
-
-using namespace std::chrono;
-
-constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
 
 // The eras from the Gregorian calendar's first day in Japan on, newest last. 明治 began in
 // 1868, but its dates before 1873 are of the old calendar, which this table does not hold.
@@ -50,7 +44,7 @@ const Era* EraOf(int y, int m, int d) {
 
 std::string FormatDatePattern(TDateTime value, std::string_view pattern,
                               std::string_view separator) {
-    const year_month_day date{kEpoch + days{static_cast<long>(std::trunc(value))}};
+    const std::chrono::year_month_day date = DecodeDate(value);
     const int y = static_cast<int>(date.year());
     const int m = static_cast<int>(unsigned{date.month()});
     const int d = static_cast<int>(unsigned{date.day()});

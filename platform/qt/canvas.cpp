@@ -21,7 +21,6 @@ class Painter : public QPainter {
     explicit Painter(QImage& image) : QPainter(&image) {
         if (!isActive()) throw Exception("Canvas に対する描画ができません");
         setRenderHint(QPainter::Antialiasing, false);
-        setRenderHint(QPainter::TextAntialiasing, false);
     }
 };
 
@@ -114,11 +113,6 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     painter.drawImage(left - picture.margin, top - picture.margin, picture.image);
 }
 
-void TCanvas::MoveTo(int x, int y) {
-    m_penX = x;
-    m_penY = y;
-}
-
 void TCanvas::LineTo(int x, int y) {
     if (Pen.Width >= 2 && (x == m_penX || y == m_penY)) {
         PaintMask(m_surface.Image(), GdiStraightLine(m_penX, m_penY, x, y, Pen.Width), Pen.Color);
@@ -132,10 +126,6 @@ void TCanvas::LineTo(int x, int y) {
     painter.drawLine(QPointF(m_penX, m_penY), QPointF(x, y));
     m_penX = x;
     m_penY = y;
-}
-
-int TCanvas::FontPixelHeight() const {
-    return Font.Height != 0 ? Font.Height : PointsToPixels(Font.Size, m_pixelsPerInch);
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {

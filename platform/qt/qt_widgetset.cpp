@@ -26,14 +26,14 @@ namespace {
 
 QString ToQString(const AnsiString& text) { return QString::fromStdString(FromAnsi(text)); }
 
-QFont ToQFont(const FontSpec& font) {
+QFont ToQFont(const FontStyle& font) {
     QFont qfont(QString::fromStdString(FamilyForFace(font.face)));
     qfont.setPixelSize(font.pixelHeight);
     return qfont;
 }
 
 // The font, and the text colour on white; without a colour, the system's window text.
-void ApplyFont(QWidget* widget, const FontSpec& font) {
+void ApplyFont(QWidget* widget, const FontStyle& font) {
     widget->setFont(ToQFont(font));
     QPalette palette = widget->palette();
     const QColor text = font.color ? QColor(font.color->red, font.color->green, font.color->blue)
@@ -102,7 +102,7 @@ class QtForm : public QtHandle<QtFormWidget, FormHandle> {
   public:
     explicit QtForm(TForm& owner) : QtHandle(new QtFormWidget(owner)) {}
     void SetCaption(const AnsiString& caption) override { W()->setWindowTitle(ToQString(caption)); }
-    void SetFont(const FontSpec& font) override { W()->setFont(ToQFont(font)); }
+    void SetFont(const FontStyle& font) override { W()->setFont(ToQFont(font)); }
     void SetFixedClientSize(int width, int height) override { W()->setFixedSize(width, height); }
     void SetTabOrder(const std::vector<ControlHandle*>& order) override {
         for (std::size_t i = 1; i < order.size(); ++i) {
@@ -131,7 +131,7 @@ class QtEditHandle : public QtHandle<QtEdit, EditHandle> {
     AnsiString Text() const override { return W()->Text(); }
     void SetText(const AnsiString& text) override { W()->SetText(text); }
     void SetMaxLength(int bytes) override { W()->SetMaxLength(bytes); }
-    void SetFont(const FontSpec& font) override { ApplyFont(W(), font); }
+    void SetFont(const FontStyle& font) override { ApplyFont(W(), font); }
 };
 
 class QtDateTimePickerHandle : public QtHandle<QtDateTimePicker, DateTimePickerHandle> {
@@ -147,7 +147,7 @@ class QtDateTimePickerHandle : public QtHandle<QtDateTimePicker, DateTimePickerH
         W()->setDate(QDate(static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
                            static_cast<int>(unsigned{date.day()})));
     }
-    void SetFont(const FontSpec& font) override { ApplyFont(W(), font); }
+    void SetFont(const FontStyle& font) override { ApplyFont(W(), font); }
 };
 
 class QtImageHandle : public QtHandle<QtImage, ImageHandle> {

@@ -4,11 +4,7 @@
 
 #include "platform/component.h"
 
-class QMenu;
-
 namespace marupo {
-
-class TPopupMenu;
 
 // The Qt widget behind a control, for tests that work the window as a user would.
 QWidget* QtWidgetOf(const TControl& control);

@@ -52,11 +52,6 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     ::Ellipse(dc, left, top, right, bottom);
 }
 
-void TCanvas::MoveTo(int x, int y) {
-    m_penX = x;
-    m_penY = y;
-}
-
 void TCanvas::LineTo(int x, int y) {
     const HDC dc = m_surface.Dc();
     Selected pen(dc, MakePen(Pen));
@@ -64,10 +59,6 @@ void TCanvas::LineTo(int x, int y) {
     ::LineTo(dc, x, y);
     m_penX = x;
     m_penY = y;
-}
-
-int TCanvas::FontPixelHeight() const {
-    return Font.Height != 0 ? Font.Height : PointsToPixels(Font.Size, m_pixelsPerInch);
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {

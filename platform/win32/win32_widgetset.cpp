@@ -47,7 +47,7 @@ int Scaled(int designPixels) { return MulDiv(designPixels, ScreenDensity(), kDes
 COLORREF ToColorRef(const TColor& c) { return RGB(c.red, c.green, c.blue); }
 
 // A font of the design's pixel height, scaled; the character set of the system's code page.
-HFONT MakeFont(const FontSpec& font) {
+HFONT MakeFont(const FontStyle& font) {
     return CreateFontA(-Scaled(font.pixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                        GetACP() == 932 ? SHIFTJIS_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
@@ -60,9 +60,9 @@ class OwnedFont {
     ~OwnedFont() {
         if (m_font) DeleteObject(m_font);
     }
-    HFONT Set(const FontSpec& spec) {
+    HFONT Set(const FontStyle& style) {
         if (m_font) DeleteObject(m_font);
-        m_font = MakeFont(spec);
+        m_font = MakeFont(style);
         return m_font;
     }
     HFONT Get() const { return m_font; }
@@ -84,9 +84,16 @@ void FromWindowProcedure(Work&& work) {
 
 class Win32Form;
 
+// A child window of the form, whichever control it is.
+class Win32Child {
+  public:
+    virtual ~Win32Child() = default;
+    virtual HWND Hwnd() const = 0;
+};
+
 // A control with a window of its own, a child of the form.
 template <class Interface>
-class Win32Control : public Interface {
+class Win32Control : public Interface, public Win32Child {
   public:
     Win32Control(Win32Form& form, const char* windowClass, DWORD style, DWORD exStyle = 0);
     ~Win32Control() override {
@@ -100,12 +107,12 @@ class Win32Control : public Interface {
     TRect Bounds() const override { return m_bounds; }
     void SetFocus() override;
     bool Focused() const override { return GetFocus() == m_hwnd; }
-    HWND Hwnd() const { return m_hwnd; }
+    HWND Hwnd() const override { return m_hwnd; }
 
   protected:
-    void ApplyFont(const FontSpec& spec) {
+    void ApplyFont(const FontStyle& style) {
         SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
-        SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Set(spec)), TRUE);
+        SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Set(style)), TRUE);
     }
     Win32Form& m_form;
     HWND m_hwnd;
@@ -136,7 +143,7 @@ class Win32Form : public FormHandle {
     void SetCaption(const AnsiString& caption) override {
         SetWindowTextA(m_hwnd, caption.Bytes().c_str());
     }
-    void SetFont(const FontSpec& font) override { m_font.Set(font); }
+    void SetFont(const FontStyle& font) override { m_font.Set(font); }
     void SetFixedClientSize(int width, int height) override {
         m_clientWidth = width;
         m_clientHeight = height;
@@ -235,12 +242,10 @@ void Win32Control<Interface>::SetFocus() {
     m_form.FocusWanted(m_hwnd);
 }
 
+// The window of a control; none for one that the form paints.
 HWND Win32Form::HwndOf(ControlHandle* control) {
-    if (auto* edit = dynamic_cast<Win32Control<EditHandle>*>(control)) return edit->Hwnd();
-    if (auto* picker = dynamic_cast<Win32Control<DateTimePickerHandle>*>(control))
-        return picker->Hwnd();
-    if (auto* button = dynamic_cast<Win32Control<ButtonHandle>*>(control)) return button->Hwnd();
-    return nullptr;
+    const auto* child = dynamic_cast<const Win32Child*>(control);
+    return child ? child->Hwnd() : nullptr;
 }
 
 Win32Form::Win32Form(TForm& owner) : m_owner(owner) {
@@ -429,7 +434,7 @@ class Win32Edit : public Win32Control<EditHandle>, public NotifiedControl {
         NoteState();
     }
     void SetMaxLength(int bytes) override { m_maxLength = bytes; }
-    void SetFont(const FontSpec& font) override {
+    void SetFont(const FontStyle& font) override {
         m_form.SetTextColour(m_hwnd, font.color ? ToColorRef(*font.color)
                                                 : GetSysColor(COLOR_WINDOWTEXT));
         ApplyFont(font);
@@ -554,7 +559,7 @@ class Win32DateTimePicker : public Win32Control<DateTimePickerHandle> {
         time.wDay = static_cast<WORD>(unsigned{date.day()});
         SendMessageA(m_hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
     }
-    void SetFont(const FontSpec& font) override {
+    void SetFont(const FontStyle& font) override {
         ApplyFont(font);
         if (font.color) {
             SendMessageA(m_hwnd, DTM_SETMCCOLOR, MCSC_TEXT,
