@@ -1,6 +1,8 @@
-// marupo-render: draws the stamp picture to a PNG file, with no window and no display.
+// marupo-render: draws the stamp picture to a PNG, SVG or PDF file, with no window and no
+// display.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -18,6 +21,7 @@
 #include "platform/png_file.h"
 #include "platform/ini_file.h"
 #include "platform/str_to_int.h"
+#include "platform/vector_picture.h"
 #include "cli/batch.h"
 #include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
@@ -104,6 +108,18 @@ StoredStamp ReadSettings(const std::string& path) {
         throw BadInput{"--from-settings: FontSize: " + e.Message()};
     }
     return stored;
+}
+
+// The vector format that the output's name asks for, by its ending in any case.
+std::optional<marupo::VectorFormat> VectorFormatOf(const std::string& path) {
+    const auto endsWith = [&](std::string_view ending) {
+        return path.size() >= ending.size() &&
+               std::equal(ending.rbegin(), ending.rend(), path.rbegin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    if (endsWith(".svg")) return marupo::VectorFormat::Svg;
+    if (endsWith(".pdf")) return marupo::VectorFormat::Pdf;
+    return std::nullopt;
 }
 
 marupo::AnsiString DateText(marupo::TDateTime date, const std::string& pattern,
@@ -212,7 +228,8 @@ int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Draws the マルポ date stamp as a 76 x 76 PNG picture.", "marupo-render"};
+    CLI::App app{"Draws the マルポ date stamp as a 76 x 76 PNG picture, larger, or as SVG or PDF vectors.",
+                 "marupo-render"};
     std::string top;
     std::string bottom;
     std::optional<std::string> date;
@@ -253,7 +270,8 @@ int main(int argc, char** argv) {
                    "a CSV file (UTF-8, a header row): top text, bottom text, optional date "
                    "YYYY-MM-DD, optional font size; one picture per row into --out-dir");
     app.add_option("--out-dir", outDir, "the folder of the batch's pictures");
-    app.add_option("-o,--output", output, "the PNG file to write");
+    app.add_option("-o,--output", output,
+                   "the PNG file to write; a name ending .svg or .pdf writes vectors instead");
 
     try {
         std::vector<std::string> arguments = marupo::CommandLineUtf8(argc, argv);
@@ -271,6 +289,7 @@ int main(int argc, char** argv) {
 
     marupo::PictureFormat format;
     std::string separator;
+    std::optional<marupo::VectorFormat> vectorFormat;
     try {
         format.ink = ParseColor(color);
         if (dpi && app.count("--scale")) throw BadInput{"--dpi picks the scale: give one of them"};
@@ -286,6 +305,10 @@ int main(int argc, char** argv) {
                             {format, datePattern, separator, day, fontSize, {transparent, dpi.value_or(0)}});
         }
         if (output.empty()) throw BadInput{"--output is required"};
+        vectorFormat = VectorFormatOf(output);
+        if (vectorFormat && !marupo::VectorPicturesAvailable())
+            throw BadInput{"-o " + output + ": this build writes PNG only; SVG and PDF pictures come "
+                           "from the Linux build"};
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);
         return kBadInput;
@@ -309,10 +332,18 @@ int main(int argc, char** argv) {
         if (!settings || app.count("--font-size")) inputs.fontSize = fontSize;
         inputs.date = date ? ParseDate(*date) : marupo::Now();
 
-        std::unique_ptr<marupo::TBitmap> picture;
-        marupo::DrawStampWithDateText(picture, format, inputs,
-                                      DateText(inputs.date, datePattern, separator));
-        marupo::SavePngFile(*picture, output, {transparent, dpi.value_or(0)});
+        const marupo::AnsiString dateText = DateText(inputs.date, datePattern, separator);
+        if (vectorFormat) {
+            // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
+            marupo::TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
+                                           {*vectorFormat, transparent, 96 * format.scale});
+            marupo::PaintStamp(picture.Canvas(), format, inputs, dateText);
+            picture.SaveToFile(output);
+        } else {
+            std::unique_ptr<marupo::TBitmap> picture;
+            marupo::DrawStampWithDateText(picture, format, inputs, dateText);
+            marupo::SavePngFile(*picture, output, {transparent, dpi.value_or(0)});
+        }
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);
         return kBadInput;

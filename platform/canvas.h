@@ -46,7 +46,8 @@ struct TFont {
 class Surface;
 
 // Drawing on a bitmap (bitmap.h). Shapes and glyphs are drawn without smoothing, so every
-// pixel comes out in exactly one of the colours used.
+// pixel comes out in exactly one of the colours used. A vector picture's canvas
+// (vector_picture.h) draws the same operations as shapes.
 class TCanvas {
   public:
     TBrush Brush;
@@ -78,6 +79,7 @@ class TCanvas {
 
   private:
     friend class TBitmap;
+    friend class TVectorPicture;
     TCanvas(Surface& surface, int pixelsPerInch)
         : m_surface(surface), m_pixelsPerInch(pixelsPerInch) {}
 

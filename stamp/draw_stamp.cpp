@@ -15,12 +15,17 @@ void DrawStampWithDateText(std::unique_ptr<TBitmap>& picture, const PictureForma
     if (!picture) {
         picture = std::make_unique<TBitmap>(format.width, format.height, format.pixelsPerInch);
     }
-    TCanvas& canvas = picture->Canvas();
+    PaintStamp(picture->Canvas(), format, inputs, dateText);
+}
+
+void PaintStamp(TCanvas& canvas, const PictureFormat& format, const StampInputs& inputs,
+                const AnsiString& dateText) {
     const int k = format.scale;
     // The design's font size; at a larger scale its pixel height, multiplied.
     const auto setFontSize = [&](int points) {
         canvas.Font.Size = points;
-        canvas.Font.Height = k == 1 ? 0 : k * PointsToPixels(points, picture->PixelsPerInch());
+        canvas.Font.Height = 0;
+        if (k != 1) canvas.Font.Height = k * canvas.FontPixelHeight();
     };
 
     canvas.Brush.Color = clWhite;

@@ -38,4 +38,9 @@ void DrawStamp(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
 void DrawStampWithDateText(std::unique_ptr<TBitmap>& picture, const PictureFormat& format,
                            const StampInputs& inputs, const AnsiString& dateText);
 
+// The stamp's drawing on any canvas of the format's size and density: a bitmap's, or a
+// vector picture's (vector_picture.h).
+void PaintStamp(TCanvas& canvas, const PictureFormat& format, const StampInputs& inputs,
+                const AnsiString& dateText);
+
 }  // namespace marupo

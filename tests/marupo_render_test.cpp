@@ -247,7 +247,8 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
 
 TEST_F(MarupoRender, UnwritableOutputIsStatusOneAndLeavesNoFile) {
     QDir(m_dir.path()).mkdir("taken");
-    for (const QString& out : {Output("missing/stamp.png"), Output("taken")}) {
+    for (const QString& out : {Output("missing/stamp.png"), Output("missing/stamp.svg"),
+                               Output("missing/stamp.pdf"), Output("taken")}) {
         SCOPED_TRACE(out.toStdString());
         const RenderResult run = Render({"--top", "a", "--bottom", "b", "-o", out});
         EXPECT_EQ(run.status, 1);

@@ -134,6 +134,7 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         {"bad date", {"--top", "a", "--bottom", "b", "--date", "2024-13-01", "-o", "x.png"}, 2},
         {"no CP932 form", {"--top", "😀", "--bottom", "b", "-o", "x.png"}, 2},
         {"missing folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\no\\x.png"}, 1},
+        {"vectors, which need Qt", {"--top", "a", "--bottom", "b", "-o", folder + "\\x.svg"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +143,7 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         EXPECT_EQ(run.errors.count('\n'), c.status == 0 ? 0 : 1) << run.errors.toStdString();
     }
     EXPECT_EQ(QImage(m_dir.filePath("ok.png")).size(), QSize(76, 76));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("x.svg")));
 }
 
 }  // namespace

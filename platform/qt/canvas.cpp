@@ -101,6 +101,7 @@ const EllipsePicture& CachedEllipse(int width, int height, const TPen& pen, cons
 }  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
+    if (ShapeSink* shapes = m_surface.Shapes()) return shapes->FillRect(rect, Brush.Color);
     Painter painter(m_surface.Image());
     painter.fillRect(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)),
                      ToQColor(Brush.Color));
@@ -108,30 +109,33 @@ void TCanvas::FillRect(const TRect& rect) {
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top) return;
+    if (ShapeSink* shapes = m_surface.Shapes())
+        return shapes->Ellipse({left, top, right, bottom}, Pen, Brush.Color);
     const EllipsePicture& picture = CachedEllipse(right - left, bottom - top, Pen, Brush.Color);
     Painter painter(m_surface.Image());
     painter.drawImage(left - picture.margin, top - picture.margin, picture.image);
 }
 
 void TCanvas::LineTo(int x, int y) {
-    if (Pen.Width >= 2 && (x == m_penX || y == m_penY)) {
+    if (ShapeSink* shapes = m_surface.Shapes()) {
+        shapes->Line(m_penX, m_penY, x, y, Pen);
+    } else if (Pen.Width >= 2 && (x == m_penX || y == m_penY)) {
         PaintMask(m_surface.Image(), GdiStraightLine(m_penX, m_penY, x, y, Pen.Width), Pen.Color);
-        m_penX = x;
-        m_penY = y;
-        return;
+    } else {
+        Painter painter(m_surface.Image());
+        painter.setPen(ToQPen(Pen));
+        // Flat caps end the stroke exactly at the end point, so the end pixel is left out.
+        painter.drawLine(QPointF(m_penX, m_penY), QPointF(x, y));
     }
-    Painter painter(m_surface.Image());
-    painter.setPen(ToQPen(Pen));
-    // Flat caps end the stroke exactly at the end point, so the end pixel is left out.
-    painter.drawLine(QPointF(m_penX, m_penY), QPointF(x, y));
     m_penX = x;
     m_penY = y;
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (text.IsEmpty()) return;
-    const int height = FontPixelHeight();
-    const MonoFont& font = MonoFont::For(FamilyForFace(Font.Name), height < 1 ? 1 : height);
+    const int height = std::max(FontPixelHeight(), 1);
+    if (ShapeSink* shapes = m_surface.Shapes()) return shapes->Text(x, y, text, Font, height, Brush.Color);
+    const MonoFont& font = MonoFont::For(FamilyForFace(Font.Name), height);
     const QList<uint> characters = QString::fromStdString(FromAnsi(text)).toUcs4();
     int width = 0;
     for (const uint c : characters) width += font.Glyph(c).advance;

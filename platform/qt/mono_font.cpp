@@ -64,6 +64,32 @@ int ScaledRounded(FT_Long units, FT_Fixed scale) {
     return static_cast<int>((FT_MulFix(units, scale) + 32) >> 6);
 }
 
+// FreeType's outline commands onto a path, in font units scaled to pixels, y flipped.
+struct OutlineBuilder {
+    QPainterPath path;
+    double scale = 1;
+    QPointF At(const FT_Vector* v) const { return {v->x * scale, -v->y * scale}; }
+
+    static OutlineBuilder& Of(void* user) { return *static_cast<OutlineBuilder*>(user); }
+    static int MoveTo(const FT_Vector* to, void* user) {
+        Of(user).path.closeSubpath();
+        Of(user).path.moveTo(Of(user).At(to));
+        return 0;
+    }
+    static int LineTo(const FT_Vector* to, void* user) {
+        Of(user).path.lineTo(Of(user).At(to));
+        return 0;
+    }
+    static int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+        Of(user).path.quadTo(Of(user).At(control), Of(user).At(to));
+        return 0;
+    }
+    static int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+        Of(user).path.cubicTo(Of(user).At(c1), Of(user).At(c2), Of(user).At(to));
+        return 0;
+    }
+};
+
 }  // namespace
 
 struct MonoFont::Face {
@@ -79,12 +105,13 @@ const MonoFont& MonoFont::For(const std::string& family, int emPixels) {
     return *font;
 }
 
-MonoFont::MonoFont(const std::string& family, int emPixels) : m_face(std::make_unique<Face>()) {
+MonoFont::MonoFont(const std::string& family, int emPixels)
+    : m_face(std::make_unique<Face>()), m_emPixels(std::max(emPixels, 1)) {
     const auto [file, index] = FontFileFor(family);
     if (FT_New_Face(Library(), file.c_str(), index, &m_face->face) != 0)
         throw Exception("cannot load the font " + file);
     FT_Face face = m_face->face;
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(emPixels, 1)));
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_emPixels));
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2) {
         m_ascent = ScaledRounded(os2->usWinAscent, face->size->metrics.y_scale);
@@ -147,6 +174,23 @@ const MonoGlyph& MonoFont::Glyph(char32_t character) const {
         }
     }
     return m_glyphs.emplace(character, std::move(glyph)).first->second;
+}
+
+QPainterPath MonoFont::Outline(char32_t character) const {
+    FT_Face face = m_face->face;
+    OutlineBuilder builder;
+    builder.path.setFillRule(Qt::WindingFill);
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), FT_LOAD_NO_SCALE) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return builder.path;
+    }
+    // In font units, for the design's own precision; 26.6 pixels would round it.
+    builder.scale = static_cast<double>(m_emPixels) / face->units_per_EM;
+    const FT_Outline_Funcs commands{&OutlineBuilder::MoveTo, &OutlineBuilder::LineTo,
+                                    &OutlineBuilder::ConicTo, &OutlineBuilder::CubicTo, 0, 0};
+    FT_Outline_Decompose(&face->glyph->outline, &commands, &builder);
+    builder.path.closeSubpath();
+    return builder.path;
 }
 
 }  // namespace marupo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,11 +39,15 @@ class MonoFont {
     int Ascent() const { return m_ascent; }
     int Descent() const { return m_descent; }
     const MonoGlyph& Glyph(char32_t character) const;
+    // The glyph's outline as the face designs it, unhinted, at the em height: in pixels from
+    // the pen's point on the baseline, y downwards, to be filled by the nonzero rule.
+    QPainterPath Outline(char32_t character) const;
 
   private:
     MonoFont(const std::string& family, int emPixels);
     struct Face;
     std::unique_ptr<Face> m_face;
+    int m_emPixels;
     int m_ascent = 0;
     int m_descent = 0;
     int m_halfWidth = 0;  // the pitch of a fixed-pitch face, or 0

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/canvas.h"
+
+namespace marupo {
+
+enum class VectorFormat { Svg, Pdf };
+
+struct VectorOptions {
+    VectorFormat format = VectorFormat::Svg;
+    bool transparentWhite = false;  // white left out, so only the ink is drawn
+    int dotsPerInch = 96;           // the picture's pixels to an inch on paper
+};
+
+// Whether this build writes vector pictures.
+bool VectorPicturesAvailable();
+
+// A picture kept as shapes and outlines instead of pixels, so that it prints sharp at any
+// size. Its canvas takes the same operations as a bitmap's, on the same pixel grid: a
+// shape covers the area that the bitmap's pixels for it cover, and texts are the outlines
+// of the bitmap's glyphs, unhinted, at the same origins, so the file needs no font.
+class TVectorPicture {
+  public:
+    // Width and height in pixels; the canvas turns font points into pixels with the
+    // density, as a bitmap's does. Throws Exception where the build writes no vectors.
+    TVectorPicture(int width, int height, int pixelsPerInch, const VectorOptions& options);
+    ~TVectorPicture();
+    TVectorPicture(const TVectorPicture&) = delete;
+    TVectorPicture& operator=(const TVectorPicture&) = delete;
+
+    TCanvas& Canvas();
+
+    // Ends the drawing and writes it, whole or not at all (file_replace.h); the canvas takes
+    // no more operations after. Throws Exception naming the path and the reason on failure.
+    void SaveToFile(const std::string& path);
+
+  private:
+    struct Writer;
+    std::unique_ptr<Writer> m_writer;
+    std::unique_ptr<Surface> m_surface;
+    std::unique_ptr<TCanvas> m_canvas;
+};
+
+}  // namespace marupo

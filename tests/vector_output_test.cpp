@@ -1,0 +1,294 @@
+// SVG and PDF pictures from the command-line renderer: what the files hold, read back with
+// an XML reader and with poppler's tools, and how they look beside the PNG picture.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/qt/qt_surface.h"
+#include "stamp/draw_stamp.h"
+
+namespace marupo {
+namespace {
+
+struct Outcome {
+    int status;
+    QString output;  // standard output and standard error
+};
+
+Outcome Start(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) return {-1, program + " did not finish"};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+const QStringList kStamp{"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01"};
+
+// An SVG element with the attributes it has and those its groups give it.
+struct Element {
+    QString name;
+    std::map<QString, QString> attributes;
+    QString operator[](const QString& key) const {
+        const auto found = attributes.find(key);
+        return found == attributes.end() ? QString() : found->second;
+    }
+};
+
+std::vector<Element> SvgElements(const QByteArray& svg, QString* error) {
+    std::vector<Element> elements;
+    std::vector<std::map<QString, QString>> inherited{{}};
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            std::map<QString, QString> attributes = inherited.back();
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                attributes[a.name().toString()] = a.value().toString();
+            inherited.push_back(attributes);
+            elements.push_back({reader.name().toString(), attributes});
+        } else if (reader.isEndElement()) {
+            inherited.pop_back();
+        }
+    }
+    if (reader.hasError()) *error = reader.errorString();
+    return elements;
+}
+
+std::vector<Element> Named(const std::vector<Element>& elements, const char* name) {
+    std::vector<Element> found;
+    for (const Element& e : elements) {
+        if (e.name == name) found.push_back(e);
+    }
+    return found;
+}
+
+class VectorOutput : public testing::Test {
+  protected:
+    QString Output(const char* name) { return m_dir.filePath(QString::fromUtf8(name)); }
+    QByteArray Contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QTemporaryDir m_dir;
+};
+
+// The shapes in the file are the canvas operations on the pixel grid: the outline's path
+// through the outermost pixels' corners, the lines' round-ended strokes, every text a
+// filled outline. At a larger scale only the numbers grow; on paper it stays 20.1 mm.
+TEST_F(VectorOutput, SvgHoldsTheCircleTheLinesAndTheTextsAsOutlines) {
+    struct Case {
+        const char* scale;
+        const char* viewBox;
+        const char* radius;
+        const char* penWidth;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"1", "0 0 76 76", "37.5", "2", {"1,30 73,30", "1,46 73,46"}},
+        {"4", "0 0 304 304", "151.5", "8", {"4,120 292,120", "4,184 292,184"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("scale ") + c.scale);
+        const QString out = Output("stamp.svg");
+        const Outcome run = Start(MARUPO_RENDER_PATH, kStamp + QStringList{"--scale", c.scale, "-o", out});
+        ASSERT_EQ(run.status, 0) << run.output.toStdString();
+        QString error;
+        const std::vector<Element> elements = SvgElements(Contents(out), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_FALSE(elements.empty());
+        const Element& svg = elements.front();
+        EXPECT_EQ(svg.name, "svg");
+        EXPECT_EQ(svg["viewBox"], c.viewBox);
+        EXPECT_EQ(svg["width"], "20.1083mm");
+        EXPECT_EQ(svg["height"], "20.1083mm");
+
+        const std::vector<Element> circles = Named(elements, "circle");
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_EQ(circles[0]["cx"], c.radius);
+        EXPECT_EQ(circles[0]["cy"], c.radius);
+        EXPECT_EQ(circles[0]["r"], c.radius);
+        EXPECT_EQ(circles[0]["stroke"], "#ff0000");
+        EXPECT_EQ(circles[0]["stroke-width"], c.penWidth);
+        EXPECT_EQ(circles[0]["fill"], "#ffffff");
+
+        QStringList lines;
+        for (const Element& line : Named(elements, "polyline")) {
+            lines << line["points"].trimmed();
+            EXPECT_EQ(line["stroke"], "#ff0000");
+            EXPECT_EQ(line["stroke-width"], c.penWidth);
+            EXPECT_EQ(line["stroke-linecap"], "round");
+        }
+        EXPECT_EQ(lines, c.lines);
+
+        const std::vector<Element> outlines = Named(elements, "path");
+        EXPECT_EQ(outlines.size(), 3u) << "the top text, the date and the bottom text";
+        for (const Element& outline : outlines) {
+            EXPECT_EQ(outline["fill"], "#ff0000");
+            EXPECT_EQ(outline["fill-rule"], "nonzero");
+            EXPECT_GT(outline["d"].count('M'), 4);
+        }
+        EXPECT_TRUE(Named(elements, "text").empty()) << "texts must be outlines";
+        EXPECT_TRUE(Named(elements, "image").empty());
+    }
+}
+
+// A vector file drawn at the picture's size, its edges smoothed and then cut at half cover.
+using Rasteriser = std::function<QImage(const QString& path, bool transparent)>;
+
+QImage SvgPixels(const QString& path, bool) {
+    QSvgRenderer renderer(path);
+    QImage image(76, 76, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    return image;
+}
+
+QImage PdfPixels(const QString& path, bool transparent) {
+    const QString base = path + "-page";
+    QStringList arguments{"-png", "-r", "96", "-singlefile"};
+    if (transparent) arguments << "-transp";
+    const Outcome run = Start("pdftocairo", arguments + QStringList{path, base});
+    if (run.status != 0) {
+        ADD_FAILURE() << "pdftocairo (poppler-utils, installed by scripts/setup): "
+                      << run.output.toStdString();
+        return {};
+    }
+    return QImage(base + ".png").convertToFormat(QImage::Format_ARGB32);
+}
+
+// How much of a pixel the red ink covers, from 0 to 1, on white or on nothing.
+double Cover(QRgb pixel) { return qAlpha(pixel) / 255.0 * std::max(qRed(pixel) - qGreen(pixel), 0) / 255.0; }
+// Ink where a quarter is covered: the system's hinting keeps the face's hairlines, thinner
+// than half a pixel, as whole pixels.
+bool Inked(QRgb pixel) { return Cover(pixel) >= 0.25; }
+
+// The stamp that DrawStamp paints for the same inputs.
+QImage Painted() {
+    std::unique_ptr<TBitmap> picture;
+    DrawStampWithDateText(picture, {}, {ToAnsi("○○支部"), ToAnsi("見本花子"), 0, 10},
+                          ToAnsi("2024/05/01"));
+    return ImageOf(*picture).copy();
+}
+
+// The pixels of one picture's ink with no ink of the other's within a pixel of them.
+int StrayInk(const QImage& picture, const QImage& other) {
+    int stray = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!Inked(picture.pixel(x, y))) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy) {
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const QPoint p(x + dx, y + dy);
+                    near = other.rect().contains(p) && Inked(other.pixel(p));
+                }
+            }
+            stray += !near;
+        }
+    }
+    return stray;
+}
+
+int DifferingInk(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) differing += Inked(a.pixel(x, y)) != Inked(b.pixel(x, y));
+    }
+    return differing;
+}
+
+// Drawn at the picture's size, the vectors have the picture's ink to a pixel: only the
+// edges differ, where the system's pixels step and its glyphs are hinted. The SVG and the
+// PDF, drawn by two different libraries, agree with each other closer still.
+TEST_F(VectorOutput, LooksLikeThePictureInSvgAndPdf) {
+    const QImage expected = Painted();
+    std::map<std::string, QImage> drawn;
+    for (const auto& [file, pixels] : std::map<std::string, Rasteriser>{
+             {"stamp.svg", SvgPixels}, {"stamp.pdf", PdfPixels}}) {
+        SCOPED_TRACE(file);
+        const QString out = Output(file.c_str());
+        const Outcome run = Start(MARUPO_RENDER_PATH, kStamp + QStringList{"-o", out});
+        ASSERT_EQ(run.status, 0) << run.output.toStdString();
+        drawn[file] = pixels(out, false);
+        ASSERT_EQ(drawn[file].size(), QSize(76, 76));
+        EXPECT_LE(StrayInk(drawn[file], expected), 4) << "ink where the picture has none";
+        EXPECT_LE(StrayInk(expected, drawn[file]), 4) << "the picture's ink missing";
+    }
+    EXPECT_LE(DifferingInk(drawn["stamp.svg"], drawn["stamp.pdf"]), 80);
+}
+
+// Transparent vectors draw the ink alone: no background, no white inside the ring or
+// behind the texts, so the lines of a table show through.
+TEST_F(VectorOutput, TransparentDrawsNoWhite) {
+    const QImage expected = Painted();
+    for (const auto& [file, pixels] : std::map<std::string, Rasteriser>{
+             {"stamp.svg", SvgPixels}, {"stamp.pdf", PdfPixels}}) {
+        SCOPED_TRACE(file);
+        const QString out = Output(file.c_str());
+        for (const bool transparent : {false, true}) {
+            SCOPED_TRACE(transparent ? "transparent" : "opaque");
+            QStringList arguments = kStamp + QStringList{"-o", out};
+            if (transparent) arguments << "--transparent";
+            const Outcome run = Start(MARUPO_RENDER_PATH, arguments);
+            ASSERT_EQ(run.status, 0) << run.output.toStdString();
+            const QImage drawn = pixels(out, transparent);
+            ASSERT_EQ(drawn.size(), QSize(76, 76));
+            int seen = 0, white = 0;
+            for (int y = 0; y < 76; ++y) {
+                for (int x = 0; x < 76; ++x) {
+                    const QRgb pixel = drawn.pixel(x, y);
+                    seen += qAlpha(pixel) > 0;
+                    white += qAlpha(pixel) > 0 && qGreen(pixel) > 64;
+                }
+            }
+            if (transparent) {
+                EXPECT_EQ(white, 0) << "white was drawn";
+                EXPECT_LT(seen, 76 * 76 / 2);
+            } else {
+                EXPECT_EQ(seen, 76 * 76) << "the white background is missing";
+            }
+            EXPECT_LE(StrayInk(drawn, expected), 4);
+            EXPECT_LE(StrayInk(expected, drawn), 4);
+        }
+    }
+}
+
+// Poppler reads the PDF as one page of the stamp's size on paper, at every scale, with no
+// font in it: the texts are outlines.
+TEST_F(VectorOutput, PdfIsOnePageOfTheStampsSizeAndHoldsNoFont) {
+    for (const char* scale : {"1", "4"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        const QString out = Output("stamp.pdf");
+        const Outcome run = Start(MARUPO_RENDER_PATH, kStamp + QStringList{"--scale", scale, "-o", out});
+        ASSERT_EQ(run.status, 0) << run.output.toStdString();
+        EXPECT_TRUE(Contents(out).startsWith("%PDF-"));
+        const Outcome info = Start("pdfinfo", {out});
+        ASSERT_EQ(info.status, 0) << info.output.toStdString();
+        EXPECT_TRUE(info.output.contains(QRegularExpression("Pages: +1\\n"))) << info.output.toStdString();
+        EXPECT_TRUE(info.output.contains(QRegularExpression("Page size: +57 x 57 pts")))
+            << info.output.toStdString();
+        const Outcome fonts = Start("pdffonts", {out});
+        ASSERT_EQ(fonts.status, 0) << fonts.output.toStdString();
+        EXPECT_EQ(fonts.output.trimmed().count('\n'), 1) << "fonts beyond the header:\n"
+                                                        << fonts.output.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace marupo
