@@ -1,8 +1,9 @@
 #!/bin/sh
 # Whole-process figures of marupo-render for many stamps, beside ImageMagick drawing a
 # comparable picture (a red ring, two lines, three texts) once per process, as a script
-# without a batch mode must: 1,000 stamps from one CSV file in one run, one single picture,
-# and the peak memory of each. Needs ImageMagick's convert (Debian: imagemagick).
+# without a batch mode must: 1,000 stamps from one CSV file in one run; one single picture
+# at the design's size, at 600 dpi, as SVG and as PDF; the peak memory of each. Needs
+# ImageMagick's convert (Debian: imagemagick) for the comparison.
 #   sh bench/measure_batch.sh [build folder, default build/default] [STAMPS, default 1000]
 set -eu
 build=${1:-build/default}
@@ -11,7 +12,7 @@ render="$build/cli/marupo-render"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-seconds() { awk -v ns="$1" 'BEGIN { printf "%.2f", ns / 1e9 }'; }
+seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
 now() { date +%s%N; }
 
 {
@@ -26,15 +27,34 @@ now() { date +%s%N; }
 start=$(now)
 /usr/bin/time -f %M -o "$work/batch.rss" "$render" --batch "$work/members.csv" --out-dir "$work/out"
 batch=$(($(now) - start))
-start=$(now)
-/usr/bin/time -f %M -o "$work/one.rss" "$render" --top 営業部 --bottom 山田 --date 2024-05-01 -o "$work/one.png"
-one=$(($(now) - start))
-start=$(now)
-/usr/bin/time -f %M -o "$work/print.rss" "$render" --top 営業部 --bottom 山田 --date 2024-05-01 --dpi 600 -o "$work/print.png"
-print=$(($(now) - start))
-printf 'marupo-render   %5s stamps in one run %6s s, peak %6s KiB; one stamp %6s s, peak %6s KiB; one at 600 dpi %6s s, peak %6s KiB\n' \
-    "$stamps" "$(seconds "$batch")" "$(tail -n 1 "$work/batch.rss")" "$(seconds "$one")" \
-    "$(tail -n 1 "$work/one.rss")" "$(seconds "$print")" "$(tail -n 1 "$work/print.rss")"
+printf 'marupo-render   %5s stamps in one run %6s s, peak %6s KiB\n' \
+    "$stamps" "$(seconds "$batch")" "$(tail -n 1 "$work/batch.rss")"
+
+# A single picture takes some tens of milliseconds, mostly the start of the process: the
+# median of 11 runs, and the largest peak among them.
+single() {
+    label=$1
+    shift
+    : >"$work/times"
+    : >"$work/peaks"
+    for _ in 1 2 3 4 5 6 7 8 9 10 11; do
+        start=$(now)
+        /usr/bin/time -f %M -o "$work/rss" "$@"
+        echo $(($(now) - start)) >>"$work/times"
+        tail -n 1 "$work/rss" >>"$work/peaks"
+    done
+    printf 'marupo-render   %-24s %6s s (median of 11), peak %6s KiB\n' "$label" \
+        "$(seconds "$(sort -n "$work/times" | sed -n 6p)")" "$(sort -n "$work/peaks" | tail -n 1)"
+}
+stamp="--top 営業部 --bottom 山田 --date 2024-05-01"
+# shellcheck disable=SC2086
+single "one stamp, 76 x 76" "$render" $stamp -o "$work/one.png"
+# shellcheck disable=SC2086
+single "one stamp at 600 dpi" "$render" $stamp --dpi 600 -o "$work/print.png"
+# shellcheck disable=SC2086
+single "one stamp as SVG" "$render" $stamp -o "$work/one.svg"
+# shellcheck disable=SC2086
+single "one stamp as PDF" "$render" $stamp -o "$work/one.pdf"
 
 if ! command -v convert >/dev/null; then
     echo "ImageMagick's convert is not installed (apt-get install imagemagick): no comparison" >&2

@@ -171,6 +171,7 @@ int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle
     if (!std::filesystem::is_directory(folder)) throw BadInput{"--out-dir: " + outDir + " is no folder"};
 
     const bool progress = marupo::ErrorIsTerminal();
+    marupo::KeepFreedMemoryForReuse();
     int status = 0;
     int written = 0;
     std::unique_ptr<marupo::TBitmap> picture;

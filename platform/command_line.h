@@ -34,4 +34,9 @@ bool ErrorIsTerminal();
 // Rewrites the line in place: a carriage return, then the text, no line feed.
 void PrintProgress(const std::string& utf8);
 
+// Keeps the memory that one picture gives back for the next, instead of handing it to the
+// system and asking for it again each time, so that a run of many pictures costs each what
+// the first cost.
+void KeepFreedMemoryForReuse();
+
 }  // namespace marupo

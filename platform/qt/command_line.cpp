@@ -1,6 +1,7 @@
 #include "platform/command_line.h"
 
 #include <QGuiApplication>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -36,5 +37,9 @@ void PrintErrorLine(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 bool ErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 void PrintProgress(const std::string& utf8) { std::cerr << '\r' << utf8 << std::flush; }
+
+// glibc gives back the top of its heap whenever more than 128 KiB is free there, which the
+// PNG encoder's buffers are: each picture then paid for the pages twice over.
+void KeepFreedMemoryForReuse() { mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024); }
 
 }  // namespace marupo

@@ -58,4 +58,7 @@ void PrintErrorLine(const std::string& utf8) { WriteError(utf8 + "\n"); }
 
 void PrintProgress(const std::string& utf8) { WriteError("\r" + utf8); }
 
+// The process heap keeps what is freed for later allocations already.
+void KeepFreedMemoryForReuse() {}
+
 }  // namespace marupo
