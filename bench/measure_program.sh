@@ -23,15 +23,13 @@ measure() {
         start=$(now)
         /usr/bin/time -f %M -o "$work/rss" "$program" >/dev/null 2>&1 &
         pid=$!
-        # Polled without --sync, which would wait half a second between looks.
-        until window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) &&
-            [ -n "$window" ]; do :; done
+        wait_for_window "$title"
         mapped=$(now)
         xdotool mousemove --window "$window" "$x" "$y" mousedown 1
         # A button acts on release; "xdotool click" would add its own 100 ms pause.
         clicked=$(now)
         xdotool mouseup 1
-        until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q image/png; do :; done
+        wait_for_clipboard image/png
         copied=$(now)
         xdotool windowkill "$window" || true
         wait "$pid" || true

@@ -24,7 +24,6 @@ idle=$!
 trap 'kill "$idle" 2>/dev/null; sh "$here/scripts/wine/stop"; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 sleep 2
 
-
 cp "$build/ui/marupo.exe" "$work/marupo.exe"
 : >"$work/map"; : >"$work/press"
 i=0
@@ -35,15 +34,14 @@ while [ "$i" -lt "$runs" ]; do
     start=$(now)
     $wine_run "$work/marupo.exe" >/dev/null 2>&1 &
     pid=$!
-    until window=$(xdotool search --onlyvisible --name '^Marupo$' 2>/dev/null | head -n 1) &&
-        [ -n "$window" ]; do :; done
+    wait_for_window Marupo
     mapped=$(now)
     origin=$($wine_run "$build/tests/wine_probe.exe" origin | tr -d '\r')
     x=$(( ${origin% *} + 90 )) y=$(( ${origin#* } + 90 ))
     xdotool mousemove "$x" "$y" mousedown 1
     clicked=$(now)
     xdotool mouseup 1
-    until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q image/bmp; do :; done
+    wait_for_clipboard image/bmp
     copied=$(now)
     $wine_run "$build/tests/wine_probe.exe" close
     wait "$pid" || true

@@ -19,10 +19,10 @@
 #include "platform/date_text.h"
 #include "platform/executable_path.h"
 #include "platform/png_file.h"
-#include "platform/ini_file.h"
 #include "platform/str_to_int.h"
 #include "platform/vector_picture.h"
 #include "cli/batch.h"
+#include "settings/settings_file.h"
 #include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
 
@@ -87,27 +87,20 @@ marupo::TColor ParseColor(const std::string& text) {
                    "\" is no ink: red, vermilion (朱), indigo (藍), black (墨) or #RRGGBB"};
 }
 
-// What a settings file of the program holds, read as the program reads it at its start.
-struct StoredStamp {
-    marupo::AnsiString top;
-    marupo::AnsiString bottom;
-    int fontSize;
-};
-
-StoredStamp ReadSettings(const std::string& path) {
-    const marupo::TIniFile ini(path);
-    const marupo::AnsiString section("Marupo");
-    StoredStamp stored;
-    stored.bottom = ini.ReadString(section, marupo::AnsiString("Name"), {});
-    if (stored.bottom.IsEmpty())
+// The stamp a settings file of the program holds, read as the program reads it at its start.
+marupo::StampInputs ReadSettings(const std::string& path) {
+    const std::optional<marupo::StoredStamp> stored = marupo::ReadStoredStamp(path);
+    if (!stored)
         throw BadInput{"--from-settings: " + path + " holds no stamp (no \"Name\" under [Marupo])"};
-    stored.top = ini.ReadString(section, marupo::AnsiString("GC"), {});
+    marupo::StampInputs inputs;
+    inputs.topText = stored->topText;
+    inputs.bottomText = stored->bottomText;
     try {
-        stored.fontSize = marupo::StrToInt(ini.ReadString(section, marupo::AnsiString("FontSize"), {}));
+        inputs.fontSize = marupo::StrToInt(stored->fontSize);
     } catch (const marupo::EConvertError& e) {
         throw BadInput{"--from-settings: FontSize: " + e.Message()};
     }
-    return stored;
+    return inputs;
 }
 
 // The vector format that the output's name asks for, by its ending in any case.
@@ -170,6 +163,9 @@ int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle
     std::filesystem::create_directory(folder, error);
     if (!std::filesystem::is_directory(folder)) throw BadInput{"--out-dir: " + outDir + " is no folder"};
 
+    const char mark = marupo::SystemPathRules().folderMarks.front();
+    const std::string prefix = outDir.back() == mark ? outDir : outDir + mark;
+
     const bool progress = marupo::ErrorIsTerminal();
     marupo::KeepFreedMemoryForReuse();
     int status = 0;
@@ -178,6 +174,12 @@ int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         const std::vector<std::string>& row = rows[i];
+        // A complaint on a line of its own, below the progress line where there is one.
+        const auto report = [&](const std::string& message, int rowStatus) {
+            marupo::PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: row ") +
+                                   std::to_string(number) + ": " + message);
+            status = status == 0 || rowStatus == kCannotWrite ? rowStatus : status;
+        };
         try {
             if (row.size() < 2 || row.size() > 4)
                 throw BadInput{"has " + std::to_string(row.size()) + " fields, not 2 to 4"};
@@ -201,21 +203,12 @@ int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle
             }
             marupo::DrawStampWithDateText(picture, style.format, inputs,
                                           DateText(inputs.date, style.datePattern, style.separator));
-            const char mark = marupo::SystemPathRules().folderMarks.front();
-            const bool marked = outDir.back() == mark;
-            marupo::SavePngFile(*picture,
-                                outDir + (marked ? "" : std::string(1, mark)) +
-                                    marupo::BatchFileName(number, row[1]),
-                                style.png);
+            marupo::SavePngFile(*picture, prefix + marupo::BatchFileName(number, row[1]), style.png);
             ++written;
         } catch (const BadInput& e) {
-            marupo::PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: row ") +
-                                   std::to_string(number) + ": " + e.message);
-            status = status == 0 ? kBadInput : status;
+            report(e.message, kBadInput);
         } catch (const marupo::Exception& e) {
-            marupo::PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: row ") +
-                                   std::to_string(number) + ": " + e.Message());
-            status = kCannotWrite;
+            report(e.Message(), kCannotWrite);
         }
         if (progress) {
             marupo::PrintProgress(std::to_string(number) + "/" + std::to_string(rows.size()) +
@@ -318,10 +311,7 @@ int main(int argc, char** argv) {
     try {
         marupo::StampInputs inputs;
         if (settings) {
-            const StoredStamp stored = ReadSettings(*settings);
-            inputs.topText = stored.top;
-            inputs.bottomText = stored.bottom;
-            inputs.fontSize = stored.fontSize;
+            inputs = ReadSettings(*settings);
         } else {
             for (const char* option : {"--top", "--bottom"}) {
                 if (app.count(option) == 0)

@@ -23,9 +23,59 @@ void Set(PixelMask& mask, int x, int y) {
     mask.set[static_cast<std::size_t>((y - mask.top) * mask.width + (x - mask.left))] = true;
 }
 
-// Rows of the inside of the ellipse of a W × H box: for each row, its span [begin, end)
-// as offsets from the box's left.
-std::vector<std::pair<int, int>> InteriorSpans(int width, int height);
+// The midpoint recurrence of a quadrant of the ellipse of a W × H box, as GDI steps it.
+struct Quadrant {
+    std::int64_t a, c, A, B, dx, dy, err;
+    Quadrant(int width, int height) {
+        a = width - 1;
+        c = height - 1;
+        A = 8 * a * a;
+        B = 8 * c * c;
+        dx = 4 * c * c * (1 - a);
+        dy = 4 * a * a * (1 + c % 2);
+        err = dx + dy + a * a * (c % 2);
+    }
+    // One step; says whether x and y moved.
+    std::pair<bool, bool> Step() {
+        const std::int64_t e2 = 2 * err;
+        const bool moveX = e2 >= dx;
+        const bool moveY = e2 <= dy;
+        if (moveX) {
+            dx += B;
+            err += dx;
+        }
+        if (moveY) {
+            dy += A;
+            err += dy;
+        }
+        return {moveX, moveY};
+    }
+};
+
+// Rows of the inside of the ellipse of a W × H box, each row's span [begin, end) as offsets
+// from the box's left: from the middle down with the quadrant's recurrence counting x
+// inward; the upper rows are the lower ones mirrored.
+std::vector<std::pair<int, int>> InteriorSpans(int width, int height) {
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(std::max(height, 0)), {0, 0});
+    if (width <= 0 || height <= 0) return spans;
+    Quadrant q(width, height);
+    std::int64_t inward = 0;
+    std::int64_t row = height / 2;
+    spans[static_cast<std::size_t>(row)] = {0, width};
+    while (inward <= width / 2 && row < height - 1) {
+        const auto [moveX, moveY] = q.Step();
+        if (moveX) ++inward;
+        if (moveY) {
+            ++row;
+            spans[static_cast<std::size_t>(row)] = {static_cast<int>(inward),
+                                                    width - static_cast<int>(inward)};
+        }
+    }
+    for (int r = 0; r < height / 2; ++r) {
+        spans[static_cast<std::size_t>(r)] = spans[static_cast<std::size_t>(height - 1 - r)];
+    }
+    return spans;
+}
 
 // The round dot of a pen of width w at (x, y): the inside of the ellipse of the box from
 // -floor(w/2) to floor((w+1)/2) on each axis; for w = 2 the 2 × 2 block up and left of it.
@@ -109,35 +159,6 @@ void SegmentBody(PixelMask& mask, Point p, Point q, int w) {
                        {q.first - narrow.first, q.second + narrow.second}});
 }
 
-// The midpoint recurrence of a quadrant of the ellipse of a W × H box, as GDI steps it.
-struct Quadrant {
-    std::int64_t a, c, A, B, dx, dy, err;
-    Quadrant(int width, int height) {
-        a = width - 1;
-        c = height - 1;
-        A = 8 * a * a;
-        B = 8 * c * c;
-        dx = 4 * c * c * (1 - a);
-        dy = 4 * a * a * (1 + c % 2);
-        err = dx + dy + a * a * (c % 2);
-    }
-    // One step; says whether x and y moved.
-    std::pair<bool, bool> Step() {
-        const std::int64_t e2 = 2 * err;
-        const bool moveX = e2 >= dx;
-        const bool moveY = e2 <= dy;
-        if (moveX) {
-            dx += B;
-            err += dx;
-        }
-        if (moveY) {
-            dy += A;
-            err += dy;
-        }
-        return {moveX, moveY};
-    }
-};
-
 // The closed path of the ellipse: the upper right quadrant, mirrored left-right and then
 // top-bottom, each point a king move from the one before.
 std::vector<Point> EllipsePath(int left, int top, int right, int bottom) {
@@ -164,34 +185,6 @@ std::vector<Point> EllipsePath(int left, int top, int right, int bottom) {
         path.emplace_back(it->first, top + bottom - 1 - it->second);
     }
     return path;
-}
-
-}  // namespace
-
-namespace {
-
-// The inside, row by row from the middle down with the same recurrence counting x inward;
-// the upper rows are the lower ones mirrored.
-std::vector<std::pair<int, int>> InteriorSpans(int width, int height) {
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(std::max(height, 0)), {0, 0});
-    if (width <= 0 || height <= 0) return spans;
-    Quadrant q(width, height);
-    std::int64_t inward = 0;
-    std::int64_t row = height / 2;
-    spans[static_cast<std::size_t>(row)] = {0, width};
-    while (inward <= width / 2 && row < height - 1) {
-        const auto [moveX, moveY] = q.Step();
-        if (moveX) ++inward;
-        if (moveY) {
-            ++row;
-            spans[static_cast<std::size_t>(row)] = {static_cast<int>(inward),
-                                                    width - static_cast<int>(inward)};
-        }
-    }
-    for (int r = 0; r < height / 2; ++r) {
-        spans[static_cast<std::size_t>(r)] = spans[static_cast<std::size_t>(height - 1 - r)];
-    }
-    return spans;
 }
 
 }  // namespace

@@ -12,12 +12,6 @@ const AnsiString kTopText("GC");
 const AnsiString kBottomText("Name");
 const AnsiString kFontSize("FontSize");
 
-void WriteFields(TIniFile& ini, const StampFields& fields) {
-    ini.WriteString(kSection, kTopText, fields.TopText());
-    ini.WriteString(kSection, kBottomText, fields.BottomText());
-    ini.WriteInteger(kSection, kFontSize, fields.TopFontSize());
-}
-
 }  // namespace
 
 std::string SettingsPathFor(const std::string& executablePath, PathRules rules) {
@@ -38,16 +32,27 @@ std::string SettingsPathFor(const std::string& executablePath) {
     return SettingsPathFor(executablePath, SystemPathRules());
 }
 
+std::optional<StoredStamp> ReadStoredStamp(const std::string& settingsPath) {
+    const TIniFile ini(settingsPath);
+    StoredStamp stored;
+    stored.bottomText = ini.ReadString(kSection, kBottomText, AnsiString());
+    if (stored.bottomText.IsEmpty()) return std::nullopt;
+    stored.topText = ini.ReadString(kSection, kTopText, AnsiString());
+    stored.fontSize = ini.ReadString(kSection, kFontSize, AnsiString());
+    return stored;
+}
+
 void LoadSettings(StampFields& fields, const std::string& settingsPath) {
-    TIniFile ini(settingsPath);
-    if (ini.ReadString(kSection, kBottomText, AnsiString()).IsEmpty()) {
-        WriteFields(ini, fields);
+    const std::optional<StoredStamp> stored = ReadStoredStamp(settingsPath);
+    if (!stored) {
+        SaveSettings(fields, settingsPath);
         return;
     }
-    fields.SetTopText(ini.ReadString(kSection, kTopText, AnsiString()));
-    fields.SetBottomText(ini.ReadString(kSection, kBottomText, AnsiString()));
-    fields.SetTopFontSize(StrToInt(ini.ReadString(kSection, kFontSize, AnsiString())));
-    fields.SetBottomFontSize(StrToInt(ini.ReadString(kSection, kFontSize, AnsiString())));
+    fields.SetTopText(stored->topText);
+    fields.SetBottomText(stored->bottomText);
+    const int fontSize = StrToInt(stored->fontSize);
+    fields.SetTopFontSize(fontSize);
+    fields.SetBottomFontSize(fontSize);
     if (const SizePreset* preset = PresetForFontSize(fields.TopFontSize())) {
         fields.ApplyPreset(*preset);
     }
@@ -55,7 +60,9 @@ void LoadSettings(StampFields& fields, const std::string& settingsPath) {
 
 void SaveSettings(const StampFields& fields, const std::string& settingsPath) {
     TIniFile ini(settingsPath);
-    WriteFields(ini, fields);
+    ini.WriteString(kSection, kTopText, fields.TopText());
+    ini.WriteString(kSection, kBottomText, fields.BottomText());
+    ini.WriteInteger(kSection, kFontSize, fields.TopFontSize());
 }
 
 }  // namespace marupo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/executable_path.h"
@@ -13,6 +14,16 @@ namespace marupo {
 // On Windows the marks are "\\" and ":" as well as ".", and paths are CP932 bytes.
 std::string SettingsPathFor(const std::string& executablePath);
 std::string SettingsPathFor(const std::string& executablePath, PathRules rules);
+
+// The stamp that a settings file holds, the font size as the file writes it.
+struct StoredStamp {
+    AnsiString topText;
+    AnsiString bottomText;
+    AnsiString fontSize;
+};
+
+// Reads the stored stamp and writes nothing: nothing where the file holds no "Name".
+std::optional<StoredStamp> ReadStoredStamp(const std::string& settingsPath);
 
 // Puts the stored texts and font size into the fields and applies the preset that the size
 // selects. Where the file holds no "Name" (a first run), stores the fields' values instead

@@ -6,34 +6,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
 
 #include "platform/cp932.h"
 #include "platform/qt/qt_surface.h"
+#include "process_testing.h"
 #include "stamp/draw_stamp.h"
 
 namespace marupo {
 namespace {
 
-struct RenderResult {
-    int status;
-    QString errors;
-};
-
 // Runs the renderer; on a full disk, every write to a file fails as it does with ENOSPC.
-RenderResult Render(const QStringList& arguments, bool fullDisk = false) {
-    QProcess process;
-    if (fullDisk) {
-        process.start("sh", QStringList{"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
-                                        QStringLiteral(MARUPO_RENDER_PATH)} +
-                                arguments);
-    } else {
-        process.start(QStringLiteral(MARUPO_RENDER_PATH), arguments);
-    }
-    process.waitForFinished(30000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+Finished Render(const QStringList& arguments, bool fullDisk = false) {
+    if (!fullDisk) return RunToEnd(QStringLiteral(MARUPO_RENDER_PATH), arguments, 30000);
+    return RunToEnd("sh",
+                    QStringList{"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
+                                QStringLiteral(MARUPO_RENDER_PATH)} +
+                        arguments,
+                    30000);
 }
 
 class MarupoRender : public testing::Test {
@@ -44,7 +35,7 @@ class MarupoRender : public testing::Test {
 
 TEST_F(MarupoRender, WritesExactlyThePictureThatDrawStampPaints) {
     const QString out = Output("stamp.png");
-    const RenderResult run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date",
+    const Finished run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date",
                                      "2024-05-01", "--font-size", "16", "-o", out});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
@@ -93,7 +84,7 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         if (!arguments.contains("--output") && std::string(c.name) != "no output") {
             arguments << "-o" << Output("bad.png");
         }
-        const RenderResult run = Render(arguments);
+        const Finished run = Render(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.mentions))) << run.errors.toStdString();
         EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
@@ -144,7 +135,7 @@ TEST_F(MarupoRender, EraDatesInksAndStoredSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = Output("stamp.png");
-        const RenderResult run = Render(c.arguments + QStringList{"-o", out});
+        const Finished run = Render(c.arguments + QStringList{"-o", out});
         ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32), c.expected);
     }
@@ -189,7 +180,7 @@ TEST_F(MarupoRender, ScaleDrawsTheDesignLargerAndDpiIsWrittenDown) {
 // The transparent picture's alpha is exactly the mask of the ink.
 TEST_F(MarupoRender, TransparentWhiteLeavesTheInkOpaque) {
     const QString out = Output("stamp.png");
-    const RenderResult run = Render(
+    const Finished run = Render(
         {"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01", "--transparent", "-o", out});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     const QImage written = QImage(out).convertToFormat(QImage::Format_ARGB32);
@@ -226,7 +217,7 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
                "総務,/,2024-05-01\n");
     file.close();
     const QString folder = Output("stamps");
-    const RenderResult run = Render({"--batch", csv, "--out-dir", folder, "--date-format",
+    const Finished run = Render({"--batch", csv, "--out-dir", folder, "--date-format",
                                      "gge.m.d", "--date", "2024-06-01"});
     EXPECT_EQ(run.status, 2) << "some rows were skipped";
     for (const char* row : {"row 3: date", "row 4: top text", "row 5: font size", "row 6: bottom"}) {
@@ -250,7 +241,7 @@ TEST_F(MarupoRender, UnwritableOutputIsStatusOneAndLeavesNoFile) {
     for (const QString& out : {Output("missing/stamp.png"), Output("missing/stamp.svg"),
                                Output("missing/stamp.pdf"), Output("taken")}) {
         SCOPED_TRACE(out.toStdString());
-        const RenderResult run = Render({"--top", "a", "--bottom", "b", "-o", out});
+        const Finished run = Render({"--top", "a", "--bottom", "b", "-o", out});
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.errors.contains(out)) << run.errors.toStdString();
     }
@@ -273,7 +264,7 @@ TEST_F(MarupoRender, FullDiskKeepsTheOldPictureAndIsStatusOne) {
     const QByteArray before = file.readAll();
     file.close();
 
-    const RenderResult run = Render({"--top", "c", "--bottom", "d", "-o", out}, /*fullDisk=*/true);
+    const Finished run = Render({"--top", "c", "--bottom", "d", "-o", out}, /*fullDisk=*/true);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.errors.contains(out)) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("too large")) << run.errors.toStdString();
@@ -285,7 +276,7 @@ TEST_F(MarupoRender, FullDiskKeepsTheOldPictureAndIsStatusOne) {
 // A device or FIFO is written in place and stays what it is; a symbolic link stays a link.
 TEST_F(MarupoRender, DevicesFifosAndLinksAreWrittenThroughNotReplaced) {
     struct stat info {};
-    const RenderResult full = Render({"--top", "a", "--bottom", "b", "-o", "/dev/full"});
+    const Finished full = Render({"--top", "a", "--bottom", "b", "-o", "/dev/full"});
     EXPECT_EQ(full.status, 1);
     EXPECT_TRUE(full.errors.contains("/dev/full")) << full.errors.toStdString();
     ASSERT_EQ(stat("/dev/full", &info), 0);
@@ -298,7 +289,7 @@ TEST_F(MarupoRender, DevicesFifosAndLinksAreWrittenThroughNotReplaced) {
         QFile pipe(fifo);
         if (pipe.open(QIODevice::ReadOnly)) received = pipe.readAll();
     });
-    const RenderResult piped = Render({"--top", "a", "--bottom", "b", "-o", fifo});
+    const Finished piped = Render({"--top", "a", "--bottom", "b", "-o", fifo});
     reader.join();
     EXPECT_EQ(piped.status, 0) << piped.errors.toStdString();
     EXPECT_EQ(QImage::fromData(received, "PNG").size(), QSize(76, 76));
@@ -308,7 +299,7 @@ TEST_F(MarupoRender, DevicesFifosAndLinksAreWrittenThroughNotReplaced) {
     const QString target = Output("real.png");
     const QString link = Output("link.png");
     ASSERT_TRUE(QFile::link(target, link));
-    const RenderResult linked = Render({"--top", "a", "--bottom", "b", "-o", link});
+    const Finished linked = Render({"--top", "a", "--bottom", "b", "-o", link});
     EXPECT_EQ(linked.status, 0) << linked.errors.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QImage(target).size(), QSize(76, 76));

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -18,23 +17,10 @@
 #include "platform/cp932.h"
 #include "platform/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
+#include "process_testing.h"
 
 namespace marupo {
 namespace {
-
-struct Outcome {
-    int status;
-    QString output;  // standard output and standard error
-};
-
-Outcome Start(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000)) return {-1, program + " did not finish"};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
 
 const QStringList kStamp{"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01"};
 
@@ -104,8 +90,8 @@ TEST_F(VectorOutput, SvgHoldsTheCircleTheLinesAndTheTextsAsOutlines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("scale ") + c.scale);
         const QString out = Output("stamp.svg");
-        const Outcome run = Start(MARUPO_RENDER_PATH, kStamp + QStringList{"--scale", c.scale, "-o", out});
-        ASSERT_EQ(run.status, 0) << run.output.toStdString();
+        const Finished run = RunToEnd(MARUPO_RENDER_PATH, kStamp + QStringList{"--scale", c.scale, "-o", out});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         QString error;
         const std::vector<Element> elements = SvgElements(Contents(out), &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -163,10 +149,10 @@ QImage PdfPixels(const QString& path, bool transparent) {
     const QString base = path + "-page";
     QStringList arguments{"-png", "-r", "96", "-singlefile"};
     if (transparent) arguments << "-transp";
-    const Outcome run = Start("pdftocairo", arguments + QStringList{path, base});
+    const Finished run = RunToEnd("pdftocairo", arguments + QStringList{path, base});
     if (run.status != 0) {
         ADD_FAILURE() << "pdftocairo (poppler-utils, installed by scripts/setup): "
-                      << run.output.toStdString();
+                      << run.errors.toStdString();
         return {};
     }
     return QImage(base + ".png").convertToFormat(QImage::Format_ARGB32);
@@ -223,8 +209,8 @@ TEST_F(VectorOutput, LooksLikeThePictureInSvgAndPdf) {
              {"stamp.svg", SvgPixels}, {"stamp.pdf", PdfPixels}}) {
         SCOPED_TRACE(file);
         const QString out = Output(file.c_str());
-        const Outcome run = Start(MARUPO_RENDER_PATH, kStamp + QStringList{"-o", out});
-        ASSERT_EQ(run.status, 0) << run.output.toStdString();
+        const Finished run = RunToEnd(MARUPO_RENDER_PATH, kStamp + QStringList{"-o", out});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         drawn[file] = pixels(out, false);
         ASSERT_EQ(drawn[file].size(), QSize(76, 76));
         EXPECT_LE(StrayInk(drawn[file], expected), 4) << "ink where the picture has none";
@@ -245,8 +231,8 @@ TEST_F(VectorOutput, TransparentDrawsNoWhite) {
             SCOPED_TRACE(transparent ? "transparent" : "opaque");
             QStringList arguments = kStamp + QStringList{"-o", out};
             if (transparent) arguments << "--transparent";
-            const Outcome run = Start(MARUPO_RENDER_PATH, arguments);
-            ASSERT_EQ(run.status, 0) << run.output.toStdString();
+            const Finished run = RunToEnd(MARUPO_RENDER_PATH, arguments);
+            ASSERT_EQ(run.status, 0) << run.errors.toStdString();
             const QImage drawn = pixels(out, transparent);
             ASSERT_EQ(drawn.size(), QSize(76, 76));
             int seen = 0, white = 0;
@@ -275,18 +261,18 @@ TEST_F(VectorOutput, PdfIsOnePageOfTheStampsSizeAndHoldsNoFont) {
     for (const char* scale : {"1", "4"}) {
         SCOPED_TRACE(std::string("scale ") + scale);
         const QString out = Output("stamp.pdf");
-        const Outcome run = Start(MARUPO_RENDER_PATH, kStamp + QStringList{"--scale", scale, "-o", out});
-        ASSERT_EQ(run.status, 0) << run.output.toStdString();
+        const Finished run = RunToEnd(MARUPO_RENDER_PATH, kStamp + QStringList{"--scale", scale, "-o", out});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         EXPECT_TRUE(Contents(out).startsWith("%PDF-"));
-        const Outcome info = Start("pdfinfo", {out});
-        ASSERT_EQ(info.status, 0) << info.output.toStdString();
-        EXPECT_TRUE(info.output.contains(QRegularExpression("Pages: +1\\n"))) << info.output.toStdString();
-        EXPECT_TRUE(info.output.contains(QRegularExpression("Page size: +57 x 57 pts")))
-            << info.output.toStdString();
-        const Outcome fonts = Start("pdffonts", {out});
-        ASSERT_EQ(fonts.status, 0) << fonts.output.toStdString();
-        EXPECT_EQ(fonts.output.trimmed().count('\n'), 1) << "fonts beyond the header:\n"
-                                                        << fonts.output.toStdString();
+        const Finished info = RunToEnd("pdfinfo", {out});
+        ASSERT_EQ(info.status, 0) << info.errors.toStdString();
+        EXPECT_TRUE(info.out.contains(QRegularExpression("Pages: +1\\n"))) << info.out.toStdString();
+        EXPECT_TRUE(info.out.contains(QRegularExpression("Page size: +57 x 57 pts")))
+            << info.out.toStdString();
+        const Finished fonts = RunToEnd("pdffonts", {out});
+        ASSERT_EQ(fonts.status, 0) << fonts.errors.toStdString();
+        EXPECT_EQ(fonts.out.trimmed().count('\n'), 1) << "fonts beyond the header:\n"
+                                                        << fonts.out.toStdString();
     }
 }
 

@@ -5,25 +5,14 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <iostream>
 
+#include "process_testing.h"
+
 namespace marupo {
 namespace {
-
-struct Outcome {
-    int status;
-    QString errors;
-};
-
-Outcome Start(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 class WindowsRenderer : public testing::Test {
   protected:
@@ -35,11 +24,11 @@ class WindowsRenderer : public testing::Test {
         if (!QFile::exists(m_exe)) GTEST_SKIP() << m_exe.toStdString() << " is not built";
     }
 
-    Outcome Windows(const QStringList& arguments) {
-        return Start("sh", QStringList{QStringLiteral(MARUPO_WINE_RUN), m_exe} + arguments);
+    Finished Windows(const QStringList& arguments) {
+        return RunToEnd("sh", QStringList{QStringLiteral(MARUPO_WINE_RUN), m_exe} + arguments);
     }
-    Outcome Linux(const QStringList& arguments) {
-        return Start(QStringLiteral(MARUPO_RENDER_PATH), arguments);
+    Finished Linux(const QStringList& arguments) {
+        return RunToEnd(QStringLiteral(MARUPO_RENDER_PATH), arguments);
     }
     // Wine shows the Linux file system as drive Z:.
     static QString OnDriveZ(const QString& path) {
@@ -79,9 +68,9 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
         if (!stamp.contains("--date")) stamp << "--date" << "2024-05-01";
         const QString linuxPng = m_dir.filePath("linux.png");
         const QString windowsPng = m_dir.filePath("windows.png");
-        const Outcome linux = Linux(stamp + QStringList{"-o", linuxPng});
+        const Finished linux = Linux(stamp + QStringList{"-o", linuxPng});
         ASSERT_EQ(linux.status, 0) << linux.errors.toStdString();
-        const Outcome windows = Windows(stamp + QStringList{"-o", OnDriveZ(windowsPng)});
+        const Finished windows = Windows(stamp + QStringList{"-o", OnDriveZ(windowsPng)});
         ASSERT_EQ(windows.status, 0) << windows.errors.toStdString();
 
         const QImage a = QImage(linuxPng).convertToFormat(QImage::Format_ARGB32);
@@ -138,7 +127,7 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = Windows(c.arguments);
+        const Finished run = Windows(c.arguments);
         EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
         EXPECT_EQ(run.errors.count('\n'), c.status == 0 ? 0 : 1) << run.errors.toStdString();
     }

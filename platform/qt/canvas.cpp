@@ -13,8 +13,6 @@
 namespace marupo {
 namespace {
 
-QColor ToQColor(const TColor& color) { return QColor(color.red, color.green, color.blue); }
-
 // A painter without smoothing, so edges stay in the exact colours drawn.
 class Painter : public QPainter {
   public:
@@ -136,31 +134,29 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     const int height = std::max(FontPixelHeight(), 1);
     if (ShapeSink* shapes = m_surface.Shapes()) return shapes->Text(x, y, text, Font, height, Brush.Color);
     const MonoFont& font = MonoFont::For(FamilyForFace(Font.Name), height);
-    const QList<uint> characters = QString::fromStdString(FromAnsi(text)).toUcs4();
-    int width = 0;
-    for (const uint c : characters) width += font.Glyph(c).advance;
+    const MonoText line = font.LayOut(FromAnsi(text));
 
     // The cells first, the face's ascent and descent high, then the glyphs on the baseline,
     // each at a whole-pixel advance from the one before.
     QImage& image = m_surface.Image();
-    const QRect cells = QRect(x, y, width, font.Ascent() + font.Descent()) & image.rect();
+    const QRect cells = QRect(x, y, line.width, font.Ascent() + font.Descent()) & image.rect();
     const QRgb brush = ToQRgb(Brush.Color);
     for (int row = cells.top(); row <= cells.bottom(); ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        std::fill(line + cells.left(), line + cells.right() + 1, brush);
+        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(row));
+        std::fill(pixels + cells.left(), pixels + cells.right() + 1, brush);
     }
     const QRgb ink = ToQRgb(Font.Color);
     const int baseline = y + font.Ascent();
     int pen = x;
-    for (const uint c : characters) {
+    for (const char32_t c : line.characters) {
         const MonoGlyph& glyph = font.Glyph(c);
         for (int gy = 0; gy < glyph.height; ++gy) {
             const int row = baseline - glyph.top + gy;
             if (row < 0 || row >= image.height()) continue;
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+            auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(row));
             for (int gx = 0; gx < glyph.width; ++gx) {
                 const int column = pen + glyph.left + gx;
-                if (column >= 0 && column < image.width() && glyph.At(gx, gy)) line[column] = ink;
+                if (column >= 0 && column < image.width() && glyph.At(gx, gy)) pixels[column] = ink;
             }
         }
         pen += glyph.advance;

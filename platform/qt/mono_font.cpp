@@ -1,5 +1,7 @@
 #include "platform/qt/mono_font.h"
 
+#include <QString>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -174,6 +176,15 @@ const MonoGlyph& MonoFont::Glyph(char32_t character) const {
         }
     }
     return m_glyphs.emplace(character, std::move(glyph)).first->second;
+}
+
+MonoText MonoFont::LayOut(const std::string& utf8) const {
+    MonoText text;
+    for (const uint c : QString::fromStdString(utf8).toUcs4()) {
+        text.characters += static_cast<char32_t>(c);
+        text.width += Glyph(c).advance;
+    }
+    return text;
 }
 
 QPainterPath MonoFont::Outline(char32_t character) const {

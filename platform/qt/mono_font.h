@@ -23,6 +23,8 @@ struct MonoGlyph {
     }
 };
 
+struct MonoText;
+
 // A TrueType face at an em height in pixels, with the metrics and glyphs that the system's
 // GDI gives a non-antialiased font, so that text has the system's own pixels: outlines
 // hinted for monochrome output and filled without smoothing; whole-pixel advances, rounded
@@ -42,6 +44,9 @@ class MonoFont {
     // The glyph's outline as the face designs it, unhinted, at the em height: in pixels from
     // the pen's point on the baseline, y downwards, to be filled by the nonzero rule.
     QPainterPath Outline(char32_t character) const;
+    // The characters of UTF-8 text and the width of their cells, each cell a whole-pixel
+    // advance after the one before.
+    MonoText LayOut(const std::string& utf8) const;
 
   private:
     MonoFont(const std::string& family, int emPixels);
@@ -52,6 +57,11 @@ class MonoFont {
     int m_descent = 0;
     int m_halfWidth = 0;  // the pitch of a fixed-pitch face, or 0
     mutable std::map<char32_t, MonoGlyph> m_glyphs;
+};
+
+struct MonoText {
+    std::u32string characters;
+    int width = 0;
 };
 
 }  // namespace marupo

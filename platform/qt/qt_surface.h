@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 
 #include "platform/bitmap.h"
@@ -32,6 +33,8 @@ class Surface {
     QImage m_image;
     ShapeSink* m_shapes = nullptr;
 };
+
+inline QColor ToQColor(const TColor& color) { return QColor(color.red, color.green, color.blue); }
 
 inline const QImage& ImageOf(const TBitmap& bitmap) { return bitmap.GetSurface().Image(); }
 

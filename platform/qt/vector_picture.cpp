@@ -16,8 +16,6 @@
 namespace marupo {
 namespace {
 
-QColor ToQColor(const TColor& color) { return QColor(color.red, color.green, color.blue); }
-
 // Where the bitmap's pixels for a pen's path point lie: the pixels of a pen of even width
 // centre on the point's corner, those of an odd width on the point's pixel.
 double PenCentre(int coordinate, int penWidth) { return coordinate + (penWidth % 2) * 0.5; }
@@ -82,15 +80,13 @@ struct TVectorPicture::Writer : ShapeSink {
     void Text(int x, int y, const AnsiString& text, const TFont& font, int pixelHeight,
               const TColor& brush) override {
         const MonoFont& face = MonoFont::For(FamilyForFace(font.Name), pixelHeight);
-        const QList<uint> characters = QString::fromStdString(FromAnsi(text)).toUcs4();
-        int width = 0;
-        for (const uint c : characters) width += face.Glyph(c).advance;
-        FillRect({x, y, x + width, y + face.Ascent() + face.Descent()}, brush);
+        const MonoText line = face.LayOut(FromAnsi(text));
+        FillRect({x, y, x + line.width, y + face.Ascent() + face.Descent()}, brush);
 
         QPainterPath glyphs;
         glyphs.setFillRule(Qt::WindingFill);
         int pen = x;
-        for (const uint c : characters) {
+        for (const char32_t c : line.characters) {
             glyphs.addPath(face.Outline(c).translated(pen, y + face.Ascent()));
             pen += face.Glyph(c).advance;
         }

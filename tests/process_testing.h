@@ -1,0 +1,32 @@
+#pragma once
+
+// Programs run to their end as a user or a script runs them, for the tests of the
+// command line.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace marupo {
+
+struct Finished {
+    int status = -1;  // -1 where the program did not start, crashed or did not end in time
+    QString out;
+    QString errors;
+};
+
+inline Finished RunToEnd(const QString& program, const QStringList& arguments,
+                         int timeoutMs = 120000) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted()) return {-1, {}, program + " could not be started"};
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}, program + " did not end in time"};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+}  // namespace marupo
