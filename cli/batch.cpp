@@ -1,70 +1,245 @@
 #include "cli/batch.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 #include "platform/exception.h"
+#include "platform/text_converter.h"
 
 namespace marupo {
+namespace {
 
-// CSV by hand: a few lines of RFC 4180, where Qt and the standard library have no reader.
-std::vector<std::vector<std::string>> CsvRows(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    int line = 1;
-    int quoteLine = 0;
-    const auto endRow = [&] {
-        if (fieldStarted || !row.empty()) {
-            row.push_back(field);
-            rows.push_back(row);
+constexpr std::size_t kPiece = 64 * 1024;
+
+std::string RowName(int row) { return row == 0 ? "the header row" : "row " + std::to_string(row); }
+
+const char* EncodingName(CsvEncoding encoding) {
+    switch (encoding) {
+        case CsvEncoding::Utf16: return "UTF-16";
+        case CsvEncoding::Cp932: return "code page 932";
+        default: return "UTF-8";
+    }
+}
+
+// CSV by hand: a few lines of RFC 4180 as Excel reads it, which neither Qt nor the
+// standard library has, fed UTF-8 text in pieces.
+class CsvParser {
+  public:
+    using OnRow = std::function<void(int, std::vector<std::string>&)>;
+    explicit CsvParser(const OnRow& onRow) : m_onRow(onRow) {}
+
+    // The row that the text fed so far has reached.
+    int Row() const { return m_row; }
+
+    void Feed(std::string_view text) {
+        for (const char c : text) Take(c);
+    }
+
+    void Finish() {
+        if (m_state == State::Quoted) {
+            throw Exception("the quote opened on line " + std::to_string(m_quoteLine) +
+                            " is never closed");
         }
-        row.clear();
-        field.clear();
-        fieldStarted = false;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
+        EndRow();
+    }
+
+  private:
+    enum class State { FieldStart, Plain, Quoted, QuoteInQuoted, AfterCr };
+
+    void Take(char c) {
+        if (m_state == State::AfterCr) {
+            m_state = State::FieldStart;
+            if (c == '\n') return;  // the LF of a CRLF
+        }
+        if (m_state == State::Quoted) {
+            if (c == '"') {
+                m_state = State::QuoteInQuoted;
             } else {
-                if (c == '\n') ++line;
-                field += c;
+                if (c == '\r' || (c == '\n' && (m_field.empty() || m_field.back() != '\r'))) ++m_line;
+                m_field += c;
             }
-            continue;
+            return;
         }
-        if (c == '"') {
-            quoted = true;
-            quoteLine = line;
-            fieldStarted = true;
-        } else if (c == ',') {
-            row.push_back(field);
-            field.clear();
-            fieldStarted = true;
+        if (m_state == State::QuoteInQuoted) {
+            if (c == '"') {  // "" is a quote
+                m_field += c;
+                m_state = State::Quoted;
+                return;
+            }
+            m_state = State::Plain;  // the quote closed: what follows is the field's, as it stands
+        }
+        if (c == '"' && m_state == State::FieldStart) {
+            m_state = State::Quoted;
+            m_quoteLine = m_line;
+            m_started = true;
+        } else if (IsSeparator(c)) {
+            m_fields.push_back(std::move(m_field));
+            m_field.clear();
+            m_started = true;
+            m_state = State::FieldStart;
         } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            ++line;
-            endRow();
+            ++m_line;
+            EndRow();
+            m_state = c == '\r' ? State::AfterCr : State::FieldStart;
         } else {
-            field += c;
-            fieldStarted = true;
+            m_field += c;
+            m_started = true;
+            m_state = State::Plain;
         }
     }
-    if (quoted) {
-        throw Exception("the quote opened on line " + std::to_string(quoteLine) +
-                        " is never closed");
+
+    bool IsSeparator(char c) {
+        if (c != ',' && c != '\t') return false;
+        if (m_separator == 0) m_separator = c;  // the first row's first separator decides
+        return c == m_separator;
     }
-    endRow();
+
+    void EndRow() {
+        if (m_started || !m_fields.empty()) {
+            m_fields.push_back(std::move(m_field));
+            m_onRow(m_row, m_fields);
+            ++m_row;
+        }
+        m_fields.clear();
+        m_field.clear();
+        m_started = false;
+    }
+
+    const OnRow& m_onRow;
+    State m_state = State::FieldStart;
+    std::vector<std::string> m_fields;
+    std::string m_field;
+    bool m_started = false;
+    char m_separator = 0;
+    int m_row = 0;
+    int m_line = 1;
+    int m_quoteLine = 0;
+};
+
+TextEncoding TextEncodingOf(CsvEncoding encoding) {
+    switch (encoding) {
+        case CsvEncoding::Utf16: return TextEncoding::Utf16le;
+        case CsvEncoding::Cp932: return TextEncoding::Cp932;
+        default: return TextEncoding::Utf8;
+    }
+}
+
+// Reads the source through, turning its bytes into UTF-8 and handing them on in pieces.
+// Returns the file's offset of the first byte that is no text of the encoding, if any;
+// what comes before it has been handed on.
+std::optional<std::size_t> Decode(ByteSource& source, CsvEncoding encoding,
+                                  const std::function<void(std::string_view)>& onText) {
+    const TextEncoding from = TextEncodingOf(encoding);
+    std::string raw;
+    std::string text;
+    std::size_t offset = 0;  // of raw's first byte in the file
+    char piece[kPiece];
+    bool first = true;
+    for (;;) {
+        const std::size_t got = source.Read(piece, sizeof piece);
+        raw.append(piece, got);
+        if (first && raw.size() < 3 && got != 0) continue;  // room to see a mark
+        if (first) {
+            first = false;
+            const std::string_view mark = from == TextEncoding::Utf16le ? "\xFF\xFE" : "\xEF\xBB\xBF";
+            if (from != TextEncoding::Cp932 && raw.compare(0, mark.size(), mark) == 0) {
+                raw.erase(0, mark.size());
+                offset = mark.size();
+            }
+        }
+        text.clear();
+        const ConversionResult result = ConvertText(TextEncoding::Utf8, from, raw, text);
+        onText(text);
+        if (result.stop == ConversionResult::Stop::Invalid ||
+            (result.stop == ConversionResult::Stop::Incomplete && got == 0)) {
+            return offset + result.consumed;
+        }
+        raw.erase(0, result.consumed);
+        offset += result.consumed;
+        if (got == 0) return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::size_t TextSource::Read(char* buffer, std::size_t size) {
+    const std::size_t n = std::min(size, m_text.size() - m_at);
+    std::copy_n(m_text.data() + m_at, n, buffer);
+    m_at += n;
+    return n;
+}
+
+FileSource::FileSource(const std::string& path)
+    : m_file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary) {}
+
+std::size_t FileSource::Read(char* buffer, std::size_t size) {
+    m_file.read(buffer, static_cast<std::streamsize>(size));
+    return static_cast<std::size_t>(m_file.gcount());
+}
+
+void FileSource::Rewind() {
+    m_file.clear();
+    m_file.seekg(0);
+}
+
+CsvEncoding DetectCsvEncoding(ByteSource& source) {
+    char start[3] = {};
+    const std::size_t got = source.Read(start, sizeof start);
+    const std::string_view head(start, got);
+    CsvEncoding encoding = CsvEncoding::Utf8;
+    if (head.substr(0, 2) == "\xFF\xFE") {
+        encoding = CsvEncoding::Utf16;
+    } else if (head != "\xEF\xBB\xBF") {
+        source.Rewind();
+        if (Decode(source, CsvEncoding::Utf8, [](std::string_view) {})) encoding = CsvEncoding::Cp932;
+    }
+    source.Rewind();
+    return encoding;
+}
+
+void ReadCsvRows(ByteSource& source, CsvEncoding encoding,
+                 const std::function<void(int row, std::vector<std::string>& fields)>& onRow) {
+    if (encoding == CsvEncoding::Detect) encoding = DetectCsvEncoding(source);
+    CsvParser parser(onRow);
+    const std::optional<std::size_t> stop =
+        Decode(source, encoding, [&](std::string_view text) { parser.Feed(text); });
+    if (stop) {
+        throw Exception(RowName(parser.Row()) + ", byte " + std::to_string(*stop + 1) +
+                        ": the file is no " + EncodingName(encoding) + " text from there on");
+    }
+    parser.Finish();
+}
+
+std::vector<std::vector<std::string>> CsvRows(std::string_view text, CsvEncoding encoding) {
+    TextSource source{std::string(text)};
+    std::vector<std::vector<std::string>> rows;
+    ReadCsvRows(source, encoding, [&](int, std::vector<std::string>& fields) { rows.push_back(fields); });
     return rows;
 }
 
-std::string BatchFileName(int row, std::string_view bottom) {
+const char* const kBatchHeader = "top,bottom,date,size";
+
+bool IsBatchHeader(const std::vector<std::string>& fields) {
+    static const std::vector<std::vector<std::string>> kNames = {
+        {"top"}, {"bottom"}, {"date"}, {"size", "font size", "font-size", "fontsize"}};
+    if (fields.size() < 2 || fields.size() > kNames.size()) return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::string name = fields[i];
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (std::find(kNames[i].begin(), kNames[i].end(), name) == kNames[i].end()) return false;
+    }
+    return true;
+}
+
+int BatchNumberDigits(int rows) { return std::max(4, static_cast<int>(std::to_string(rows).size())); }
+
+std::string BatchFileName(int row, std::string_view bottom, int digits) {
     constexpr std::size_t kMaxTextBytes = 60;
     std::string safe;
     for (std::size_t i = 0; i < bottom.size();) {
@@ -83,8 +258,8 @@ std::string BatchFileName(int row, std::string_view bottom) {
         }
         i += length;
     }
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d", row);
+    char number[24];
+    std::snprintf(number, sizeof number, "%0*d", digits, row);
     return safe.empty() ? std::string(number) + ".png" : std::string(number) + "-" + safe + ".png";
 }
 

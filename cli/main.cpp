@@ -2,10 +2,12 @@
 // display.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <cstdio>
@@ -35,28 +37,40 @@ struct BadInput {
     std::string message;
 };
 
-// "YYYY-MM-DD" as a calendar date.
+// "YYYY-MM-DD" as a calendar date: four digits, a hyphen, two digits, a hyphen, two digits.
 marupo::TDateTime ParseDate(const std::string& text, const std::string& what = "--date") {
-    int y = 0;
-    unsigned m = 0;
-    unsigned d = 0;
-    char tail = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &y, &m, &d, &tail) != 3 ||
-        text[4] != '-' || text[7] != '-') {
-        throw BadInput{what + ": \"" + text + "\" is not a date of the form YYYY-MM-DD"};
-    }
-    if (y < 1 || y > 9999) throw BadInput{what + ": the year of " + text + " is not from 1 to 9999"};
+    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+                        std::all_of(text.begin(), text.end(), [&](char c) {
+                            return c == '-' || std::isdigit(static_cast<unsigned char>(c));
+                        }) &&
+                        std::count(text.begin(), text.end(), '-') == 2;
+    if (!shaped) throw BadInput{what + ": \"" + text + "\" is not a date of the form YYYY-MM-DD"};
+    const int y = std::stoi(text.substr(0, 4));
+    const auto m = static_cast<unsigned>(std::stoi(text.substr(5, 2)));
+    const auto d = static_cast<unsigned>(std::stoi(text.substr(8, 2)));
+    if (y < 1) throw BadInput{what + ": the year of " + text + " is not from 1 to 9999"};
     const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{m},
                                           std::chrono::day{d}};
     if (!ymd.ok()) throw BadInput{what + ": " + text + " is no day of the calendar"};
     return marupo::EncodeDate(ymd);
 }
 
-marupo::AnsiString StampText(const char* option, const std::string& utf8) {
+// A text for the stamp, in code page 932: no control character (a line break, a tab, a
+// NUL), which the stamp cannot show, and no character that the code page has not.
+marupo::AnsiString StampText(const std::string& what, const std::string& utf8) {
+    const auto control = std::find_if(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20;
+    });
+    if (control != utf8.end()) {
+        char code[8];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*control));
+        throw BadInput{what + ": holds the control character " + code +
+                       ", which a stamp cannot show"};
+    }
     try {
         return marupo::ToAnsi(utf8);
     } catch (const marupo::UnmappableCharacter& e) {
-        throw BadInput{std::string(option) + ": " + e.Message()};
+        throw BadInput{what + ": " + e.Message()};
     }
 }
 
@@ -87,14 +101,36 @@ marupo::TColor ParseColor(const std::string& text) {
                    "\" is no ink: red, vermilion (朱), indigo (藍), black (墨) or #RRGGBB"};
 }
 
-// The stamp a settings file of the program holds, read as the program reads it at its start.
-marupo::StampInputs ReadSettings(const std::string& path) {
+// A path given in UTF-8, for the standard library on either system.
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Why a file that is only read cannot be: missing, a folder, refused; nothing where it can.
+std::optional<std::string> UnreadableReason(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(PathOf(path), error);
+    if (error) return error.message();
+    if (std::filesystem::is_directory(status))
+        return std::make_error_code(std::errc::is_a_directory).message();
+    errno = 0;
+    std::ifstream file(PathOf(path), std::ios::binary);
+    if (!file) return std::generic_category().message(errno ? errno : EACCES);
+    return std::nullopt;
+}
+
+// The stamp a settings file of the program holds, read as the program reads it at its
+// start; its font size only where the caller takes it.
+marupo::StampInputs ReadSettings(const std::string& path, bool takesFontSize) {
+    if (const std::optional<std::string> reason = UnreadableReason(path))
+        throw BadInput{"--from-settings: cannot read " + path + ": " + *reason};
     const std::optional<marupo::StoredStamp> stored = marupo::ReadStoredStamp(path);
     if (!stored)
         throw BadInput{"--from-settings: " + path + " holds no stamp (no \"Name\" under [Marupo])"};
     marupo::StampInputs inputs;
     inputs.topText = stored->topText;
     inputs.bottomText = stored->bottomText;
+    if (!takesFontSize) return inputs;
     try {
         inputs.fontSize = marupo::StrToInt(stored->fontSize);
     } catch (const marupo::EConvertError& e) {
@@ -134,50 +170,78 @@ struct BatchStyle {
     marupo::PngOptions png;
 };
 
-// A path given in UTF-8, for the standard library on either system.
-std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+// The batch's CSV file, read in pieces where it is a file; a pipe or a device (standard
+// input, a FIFO) is read whole first, since it can be read only once.
+std::unique_ptr<marupo::ByteSource> OpenCsv(const std::string& path) {
+    if (const std::optional<std::string> reason = UnreadableReason(path))
+        throw BadInput{"--batch: cannot read " + path + ": " + *reason};
+    std::error_code error;
+    if (std::filesystem::is_regular_file(PathOf(path), error)) {
+        auto file = std::make_unique<marupo::FileSource>(path);
+        if (file->IsOpen()) return file;
+    }
+    std::ifstream stream(PathOf(path), std::ios::binary);
+    if (!stream) throw BadInput{"--batch: cannot read " + path};
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return std::make_unique<marupo::TextSource>(contents.str());
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream file(PathOf(path), std::ios::binary);
-    if (!file) throw BadInput{"--batch: cannot read " + path};
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
+// The folder of a batch's pictures, made where it is missing (its parent must exist).
+void MakeFolder(const std::string& outDir) {
+    const std::filesystem::path folder = PathOf(outDir);
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return;
+    if (std::filesystem::exists(folder, error)) throw BadInput{"--out-dir: " + outDir + " is no folder"};
+    if (!std::filesystem::create_directory(folder, error) || error)
+        throw marupo::Exception("cannot create " + outDir + ": " + error.message());
 }
 
 // One picture per row after the header, into the folder; a row with a problem is reported
-// with its number and skipped. Status 0 when every row was written, 2 when a row was bad
-// input, 1 when a picture could not be written.
-int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle& style) {
-    std::vector<std::vector<std::string>> rows;
+// with its number and skipped. The file is read through first, so that a file that is no
+// batch (not text, no header, no rows) is refused before anything is made. A write that
+// fails for want of room ends the batch there. Status 0 when every row was written, 2 when
+// a row was bad input, 1 when a picture could not be written.
+int RunBatch(const std::string& csv, marupo::CsvEncoding encoding, const std::string& outDir,
+             const BatchStyle& style) {
+    const std::unique_ptr<marupo::ByteSource> source = OpenCsv(csv);
+    int rows = 0;
     try {
-        rows = marupo::CsvRows(ReadWholeFile(csv));
+        if (encoding == marupo::CsvEncoding::Detect) encoding = marupo::DetectCsvEncoding(*source);
+        marupo::ReadCsvRows(*source, encoding, [&](int row, std::vector<std::string>& fields) {
+            if (row == 0 && !marupo::IsBatchHeader(fields)) {
+                throw BadInput{"the first row is not the header \"" + std::string(marupo::kBatchHeader) +
+                               "\" (date and size may be left out)"};
+            }
+            rows = row;
+        });
+        source->Rewind();
+    } catch (const BadInput& e) {
+        throw BadInput{"--batch: " + csv + ": " + e.message};
     } catch (const marupo::Exception& e) {
         throw BadInput{"--batch: " + csv + ": " + e.Message()};
     }
-    if (!rows.empty()) rows.erase(rows.begin());  // the header
-    const std::filesystem::path folder = PathOf(outDir);
-    std::error_code error;
-    std::filesystem::create_directory(folder, error);
-    if (!std::filesystem::is_directory(folder)) throw BadInput{"--out-dir: " + outDir + " is no folder"};
+    if (rows == 0) throw BadInput{"--batch: " + csv + ": no rows"};
+    MakeFolder(outDir);
 
     const char mark = marupo::SystemPathRules().folderMarks.front();
     const std::string prefix = outDir.back() == mark ? outDir : outDir + mark;
+    const int digits = marupo::BatchNumberDigits(rows);
 
     const bool progress = marupo::ErrorIsTerminal();
     marupo::KeepFreedMemoryForReuse();
     int status = 0;
     int written = 0;
     std::unique_ptr<marupo::TBitmap> picture;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int number = static_cast<int>(i) + 1;
-        const std::vector<std::string>& row = rows[i];
-        // A complaint on a line of its own, below the progress line where there is one.
+    // A complaint on a line of its own, below the progress line where there is one.
+    const auto complain = [&](const std::string& message) {
+        marupo::PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: ") + message);
+    };
+    struct OutOfRoom {};
+    const auto drawRow = [&](int number, const std::vector<std::string>& row) {
+        if (number == 0) return;
         const auto report = [&](const std::string& message, int rowStatus) {
-            marupo::PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: row ") +
-                                   std::to_string(number) + ": " + message);
+            complain("row " + std::to_string(number) + ": " + message);
             status = status == 0 || rowStatus == kCannotWrite ? rowStatus : status;
         };
         try {
@@ -186,11 +250,6 @@ int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle
             marupo::StampInputs inputs;
             inputs.topText = StampText("top text", row[0]);
             inputs.bottomText = StampText("bottom text", row[1]);
-            for (std::size_t field = 0; field < 2; ++field) {
-                if (row[field].find_first_of("\r\n") != std::string::npos)
-                    throw BadInput{std::string(field == 0 ? "top" : "bottom") +
-                                   " text: a stamp's text holds no line break"};
-            }
             inputs.date = row.size() > 2 && !row[2].empty() ? ParseDate(row[2], "date")
                                                            : style.date.value_or(marupo::Now());
             inputs.fontSize = style.fontSize;
@@ -203,17 +262,36 @@ int RunBatch(const std::string& csv, const std::string& outDir, const BatchStyle
             }
             marupo::DrawStampWithDateText(picture, style.format, inputs,
                                           DateText(inputs.date, style.datePattern, style.separator));
-            marupo::SavePngFile(*picture, prefix + marupo::BatchFileName(number, row[1]), style.png);
+            marupo::SavePngFile(*picture, prefix + marupo::BatchFileName(number, row[1], digits),
+                                style.png, marupo::AtLink::Replace);
             ++written;
         } catch (const BadInput& e) {
             report(e.message, kBadInput);
+        } catch (const marupo::EWriteError& e) {
+            if (!marupo::IsLackOfSpace(e.Reason())) {
+                report(e.Message(), kCannotWrite);
+            } else {
+                report(e.Message() + "; the batch stops there, " + std::to_string(written) + " of " +
+                           std::to_string(rows) + " pictures written",
+                       kCannotWrite);
+                throw OutOfRoom{};
+            }
         } catch (const marupo::Exception& e) {
             report(e.Message(), kCannotWrite);
         }
         if (progress) {
-            marupo::PrintProgress(std::to_string(number) + "/" + std::to_string(rows.size()) +
-                                  " rows, " + std::to_string(written) + " pictures");
+            marupo::PrintProgress(std::to_string(number) + "/" + std::to_string(rows) + " rows, " +
+                                  std::to_string(written) + " pictures");
         }
+    };
+    try {
+        marupo::ReadCsvRows(*source, encoding,
+                            [&](int number, std::vector<std::string>& row) { drawRow(number, row); });
+    } catch (const OutOfRoom&) {
+        return kCannotWrite;
+    } catch (const marupo::Exception& e) {
+        complain("--batch: " + csv + ": " + e.Message());  // the file changed under the batch
+        return kBadInput;
     }
     if (progress) marupo::PrintErrorLine("");
     return status;
@@ -235,37 +313,53 @@ int main(int argc, char** argv) {
     int scale = 1;
     std::optional<int> dpi;
     std::optional<std::string> settings;
-    app.add_option("--top", top, "the text above the band (department)");
-    app.add_option("--bottom", bottom, "the text below the band (name)");
+    CLI::Option* topOption = app.add_option("--top", top, "the text above the band (department)");
+    CLI::Option* bottomOption = app.add_option("--bottom", bottom, "the text below the band (name)");
     app.add_option("--date", date, "the date in the band, YYYY-MM-DD (default: today)");
     app.add_option("--font-size", fontSize,
                    "text size in points: 16 large, 10 normal, 8 small; any other draws no texts")
         ->capture_default_str();
     app.add_option("--date-format", datePattern,
-                   "yyyy yy mm m dd d, the era's gg (令和) g (R) ee e, \"text\"; / is the "
-                   "locale's separator")
+                   "yyyy yy mm m dd d, the era's gg (令和) g (R) ee e, \"text\" or 'text'; / is "
+                   "the locale's separator")
         ->capture_default_str();
     app.add_option("--color", color, "red, vermilion (朱), indigo (藍), black (墨) or #RRGGBB")
         ->capture_default_str();
-    app.add_flag("--transparent", transparent, "white written fully transparent");
+    app.add_flag("--transparent", transparent, "white written fully transparent, the ink opaque");
     app.add_option("--scale", scale, "the design K times larger, 76K x 76K pixels")
         ->check(CLI::Range(1, 16))
         ->capture_default_str();
     app.add_option("--dpi", dpi,
-                   "the scale for the stamp's own size (20.1 mm) at D dots per inch, written "
-                   "into the PNG")
+                   "the scale for the stamp's own size (20.1 mm) at about D dots per inch: "
+                   "the nearest multiple of 96, written into the PNG")
         ->check(CLI::Range(96, 1536));
-    app.add_option("--from-settings", settings,
-                   "the texts and the size from a settings file of the program; --top, "
-                   "--bottom and --font-size given as well take precedence");
+    CLI::Option* settingsOption =
+        app.add_option("--from-settings", settings,
+                       "the texts and the size from a settings file of the program; --top, "
+                       "--bottom and --font-size given as well take precedence");
     std::optional<std::string> batch;
     std::string outDir;
-    app.add_option("--batch", batch,
-                   "a CSV file (UTF-8, a header row): top text, bottom text, optional date "
-                   "YYYY-MM-DD, optional font size; one picture per row into --out-dir");
-    app.add_option("--out-dir", outDir, "the folder of the batch's pictures");
-    app.add_option("-o,--output", output,
-                   "the PNG file to write; a name ending .svg or .pdf writes vectors instead");
+    std::string csvEncoding = "detect";
+    CLI::Option* batchOption =
+        app.add_option("--batch", batch,
+                       "a CSV file with the header top,bottom,date,size: top text, bottom text, "
+                       "optional date YYYY-MM-DD, optional font size; one picture per row into "
+                       "--out-dir");
+    CLI::Option* outDirOption = app.add_option("--out-dir", outDir, "the folder of the batch's pictures");
+    CLI::Option* encodingOption =
+        app.add_option("--csv-encoding", csvEncoding,
+                       "utf-8, cp932 or utf-16; by default a byte-order mark says, else UTF-8 "
+                       "where the file is valid UTF-8 and code page 932 where not")
+            ->check(CLI::IsMember({"detect", "utf-8", "cp932", "utf-16"}))
+            ->capture_default_str();
+    CLI::Option* outputOption = app.add_option(
+        "-o,--output", output,
+        "the PNG file to write, - for the standard output; a name ending .svg or .pdf writes "
+        "vectors instead");
+    for (CLI::Option* single : {outputOption, topOption, bottomOption, settingsOption})
+        batchOption->excludes(single);
+    outDirOption->needs(batchOption);
+    encodingOption->needs(batchOption);
 
     try {
         std::vector<std::string> arguments = marupo::CommandLineUtf8(argc, argv);
@@ -280,23 +374,45 @@ int main(int argc, char** argv) {
     }
 
     const marupo::HeadlessGraphics graphics(argc, argv);
+    marupo::FailWritesPastTheSizeLimit();
 
     marupo::PictureFormat format;
+    marupo::PngOptions png;
     std::string separator;
     std::optional<marupo::VectorFormat> vectorFormat;
     try {
         format.ink = ParseColor(color);
+        png.transparentWhite = transparent;
+        // A white ink is drawn in a stand-in, so that it stays opaque on transparent paper.
+        if (transparent && format.ink == marupo::clWhite) {
+            format.ink = marupo::clBlack;
+            png.inkShownAs = marupo::clWhite;
+        }
         if (dpi && app.count("--scale")) throw BadInput{"--dpi picks the scale: give one of them"};
-        // 76 pixels at 96 dots per inch, as near as whole multiples come.
+        // The pixels are the system's at a whole scale, so the density is 96 times that: the
+        // stamp is its own 20.1 mm on paper whatever the scale.
         format.scale = dpi ? std::clamp((*dpi + 48) / 96, 1, 16) : scale;
         format.width = format.height = 76 * format.scale;
+        png.dotsPerInch = 96 * format.scale;
         separator = marupo::FromAnsi(marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
+        const std::optional<marupo::TDateTime> day =
+            date ? std::optional(ParseDate(*date)) : std::nullopt;
+        DateText(marupo::EncodeDate(2000, 1, 1), datePattern, separator);  // a pattern's faults, once
+        if (dpi && *dpi != png.dotsPerInch) {
+            const std::string side = std::to_string(format.width);
+            marupo::PrintErrorLine("marupo-render: --dpi " + std::to_string(*dpi) + ": drawn at " +
+                                   std::to_string(png.dotsPerInch) + " dpi, " + side + " × " + side +
+                                   " pixels, the nearest whole scale at which the stamp is 20.1 mm");
+        }
         if (batch) {
             if (outDir.empty()) throw BadInput{"--batch needs --out-dir"};
-            const std::optional<marupo::TDateTime> day =
-                date ? std::optional(ParseDate(*date)) : std::nullopt;
-            return RunBatch(*batch, outDir,
-                            {format, datePattern, separator, day, fontSize, {transparent, dpi.value_or(0)}});
+            const marupo::CsvEncoding encoding =
+                csvEncoding == "utf-8"    ? marupo::CsvEncoding::Utf8
+                : csvEncoding == "cp932"  ? marupo::CsvEncoding::Cp932
+                : csvEncoding == "utf-16" ? marupo::CsvEncoding::Utf16
+                                          : marupo::CsvEncoding::Detect;
+            return RunBatch(*batch, encoding, outDir,
+                            {format, datePattern, separator, day, fontSize, png});
         }
         if (output.empty()) throw BadInput{"--output is required"};
         vectorFormat = VectorFormatOf(output);
@@ -306,12 +422,15 @@ int main(int argc, char** argv) {
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);
         return kBadInput;
+    } catch (const marupo::Exception& e) {
+        marupo::PrintErrorLine("marupo-render: " + e.Message());
+        return kCannotWrite;
     }
 
     try {
         marupo::StampInputs inputs;
         if (settings) {
-            inputs = ReadSettings(*settings);
+            inputs = ReadSettings(*settings, app.count("--font-size") == 0);
         } else {
             for (const char* option : {"--top", "--bottom"}) {
                 if (app.count(option) == 0)
@@ -326,14 +445,16 @@ int main(int argc, char** argv) {
         const marupo::AnsiString dateText = DateText(inputs.date, datePattern, separator);
         if (vectorFormat) {
             // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
+            marupo::PictureFormat vectors = format;
+            vectors.ink = png.inkShownAs.value_or(format.ink);
             marupo::TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
                                            {*vectorFormat, transparent, 96 * format.scale});
-            marupo::PaintStamp(picture.Canvas(), format, inputs, dateText);
+            marupo::PaintStamp(picture.Canvas(), vectors, inputs, dateText);
             picture.SaveToFile(output);
         } else {
             std::unique_ptr<marupo::TBitmap> picture;
             marupo::DrawStampWithDateText(picture, format, inputs, dateText);
-            marupo::SavePngFile(*picture, output, {transparent, dpi.value_or(0)});
+            marupo::SavePngFile(*picture, output, png);
         }
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);

@@ -34,6 +34,10 @@ bool ErrorIsTerminal();
 // Rewrites the line in place: a carriage return, then the text, no line feed.
 void PrintProgress(const std::string& utf8);
 
+// A write past the process's file-size limit (ulimit -f) fails with "File too large", to be
+// reported as any failed write is, instead of ending the program without a word.
+void FailWritesPastTheSizeLimit();
+
 // Keeps the memory that one picture gives back for the next, instead of handing it to the
 // system and asking for it again each time, so that a run of many pictures costs each what
 // the first cost.

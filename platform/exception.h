@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace marupo {
@@ -32,6 +33,17 @@ class EConvertError : public Exception {
 // A settings file that could not be written.
 class EIniFileException : public Exception {
     using Exception::Exception;
+};
+
+// A file that could not be written, with the system's reason.
+class EWriteError : public Exception {
+  public:
+    EWriteError(const std::string& path, std::error_code reason)
+        : Exception("cannot write " + path + ": " + reason.message()), m_reason(reason) {}
+    std::error_code Reason() const { return m_reason; }
+
+  private:
+    std::error_code m_reason;
 };
 
 // The system could not give a bitmap or a drawing context.

@@ -1,20 +1,45 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace marupo {
 
+// What a write does with a symbolic link that stands where it writes.
+enum class AtLink {
+    WriteThrough,  // the file the link points to gets the contents; the link stays a link
+    Replace,       // the link itself gives way to the new file; nothing outside is touched
+};
+
 // Replaces a file's contents as a whole, checking every write, the flush and the close.
 // A regular file (or a missing one) is written to a temporary beside it and renamed over
 // it, so that it is at every moment either the old file or the new one; on any failure
-// the old file stays and nothing is left behind. A symbolic link is written through to its
-// target and stays a link. A device or FIFO is written in place, never replaced by a file;
-// anything else (a folder) is refused. Returns the reason of a failure, or no error.
-// The new contents take a name ("<file>.tmp") only between the flush and the rename, so a
-// write that is killed leaves at most that one file, which the next write replaces.
-// The path is the system's bytes on Linux and UTF-8 on Windows.
-std::error_code ReplaceFileContents(const std::string& path, std::string_view contents);
+// the old file stays and nothing is left behind. A device, FIFO, pipe or other open
+// descriptor (/dev/stdout, /dev/fd/N, Windows' NUL) is written in place, never replaced
+// by a file, and "-" is the standard output; anything else (a folder) is refused. With
+// AtLink::Replace whatever stands at the path but a folder is replaced by the new file.
+// Returns the reason of a failure, or no error.
+// The temporary is named ".<file>.marupo-new", a name no user gives a file, and takes that
+// name only between the flush and the rename where the system allows it: a write that is
+// killed leaves at most that one file, which the next write replaces. No other file is
+// ever removed. The path is the system's bytes on Linux and UTF-8 on Windows.
+std::error_code ReplaceFileContents(const std::string& path, std::string_view contents,
+                                    AtLink atLink = AtLink::WriteThrough);
+
+// Whether a write failed for want of room: a full disk, a quota or a file-size limit.
+inline bool IsLackOfSpace(std::error_code reason) {
+    return reason == std::errc::no_space_on_device || reason == std::errc::file_too_large
+#ifdef EDQUOT
+           || reason == std::error_code(EDQUOT, std::generic_category())
+#endif
+        ;
+}
+
+// The temporary's name for a file's name, without its folder.
+inline std::string TemporaryNameFor(const std::string& fileName) {
+    return "." + fileName + ".marupo-new";
+}
 
 }  // namespace marupo

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/bitmap.h"
+#include "platform/file_replace.h"
 
 namespace marupo {
 
 struct PngOptions {
     bool transparentWhite = false;  // white pixels fully transparent, every other opaque
     int dotsPerInch = 0;            // the density written into the file, where not 0
+    // Where set, every pixel that is not white is written in this colour: the picture was
+    // drawn in a stand-in ink, so that an ink that is white itself still tells from the
+    // transparent paper.
+    std::optional<TColor> inkShownAs;
 };
 
-// Writes the bitmap as a PNG file, whole or not at all (file_replace.h). Throws Exception
-// naming the path and the reason on failure.
-void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options = {});
+// Writes the bitmap as a PNG file, whole or not at all (file_replace.h). Throws EWriteError
+// naming the path and the reason where the file cannot be written, Exception where the
+// picture cannot be encoded.
+void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options = {},
+                 AtLink atLink = AtLink::WriteThrough);
 
 }  // namespace marupo

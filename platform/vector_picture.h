@@ -11,7 +11,7 @@ enum class VectorFormat { Svg, Pdf };
 
 struct VectorOptions {
     VectorFormat format = VectorFormat::Svg;
-    bool transparentWhite = false;  // white left out, so only the ink is drawn
+    bool transparentWhite = false;  // white fills left out; the ink is drawn whatever its colour
     int dotsPerInch = 96;           // the picture's pixels to an inch on paper
 };
 

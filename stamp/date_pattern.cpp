@@ -18,6 +18,9 @@ constexpr std::array<Era, 5> kEras{{
 }};
 constexpr std::tuple<int, int, int> kFirstEraDate{1873, 1, 1};
 
+// What a pattern may hold, for the messages about one that holds something else.
+constexpr const char* kTokens = "yyyy yy mm m dd d, gg g ee e, \"text\" or 'text', /";
+
 std::string Digits(int value, int width) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
@@ -59,11 +62,13 @@ std::string FormatDatePattern(TDateTime value, std::string_view pattern,
     };
 
     std::string text;
+    bool showsDate = false;
+    const std::string_view whole = pattern;
     while (!pattern.empty()) {
         const char c = pattern.front();
         std::size_t used = 1;
-        if (c == '"') {
-            const std::size_t end = pattern.find('"', 1);
+        if (c == '"' || c == '\'') {
+            const std::size_t end = pattern.find(c, 1);
             if (end == std::string_view::npos)
                 throw EDatePattern("the date pattern has a quote that is not closed");
             text += pattern.substr(1, end - 1);
@@ -71,12 +76,17 @@ std::string FormatDatePattern(TDateTime value, std::string_view pattern,
         } else if (c == '/') {
             text += separator;
         } else if (c == 'y' || c == 'm' || c == 'd' || c == 'g' || c == 'e') {
-            const std::size_t run = RunOf(pattern);
-            const bool two = run >= 2;
-            used = c == 'y' ? (run >= 4 ? 4 : std::min<std::size_t>(run, 2)) : two ? 2 : 1;
+            used = RunOf(pattern);
+            const bool two = used == 2;
+            const bool defined = c == 'y' ? used == 2 || used == 4 : used <= 2;
+            if (!defined) {
+                throw EDatePattern("\"" + std::string(used, c) + "\" in the date pattern \"" +
+                                   std::string(whole) + "\" is no part of a date: " + kTokens);
+            }
+            showsDate = showsDate || c != 'g';
             switch (c) {
                 case 'y':
-                    text += used == 4 ? Digits(y, 4) : used == 2 ? Digits(y % 100, 2) : Digits(y, 1);
+                    text += used == 4 ? Digits(y, 4) : Digits(y % 100, 2);
                     break;
                 case 'm':
                     text += Digits(m, two ? 2 : 1);
@@ -97,6 +107,10 @@ std::string FormatDatePattern(TDateTime value, std::string_view pattern,
             text += c;
         }
         pattern.remove_prefix(used);
+    }
+    if (!showsDate) {
+        throw EDatePattern("the date pattern \"" + std::string(whole) +
+                           "\" shows no year, month or day: " + kTokens);
     }
     return text;
 }

@@ -18,11 +18,13 @@ class EDatePattern : public Exception {
 // - "mm" and "m" the month, two digits and plain; "dd" and "d" the day;
 // - "gg" the era's name (令和), "g" its initial (R); "ee" and "e" the year of the era, two
 //   digits and plain, the first year written 元 where the pattern holds the era's name;
-// - "/" the date separator; text in double quotes as it stands; any other character as it
-//   stands ("'yy.mm.dd" gives '24.05.01).
-// Eras are exact to the day, from the one table of them (date_pattern.cpp); a date before 1 January 1873 (明治 6, when the
-// calendar became the Gregorian one) with an era token throws EDatePattern, and so does a
-// pattern with an unclosed quote.
+// - "/" the date separator; text in double or single quotes as it stands; any other
+//   character as it stands ("yy.mm.dd" gives 24.05.01).
+// Eras are exact to the day, from the one table of them (date_pattern.cpp). Throws
+// EDatePattern for a date before 1 January 1873 (明治 6, when the calendar became the
+// Gregorian one) with an era token, for a quote that is not closed, for a run of a token's
+// letter that is none of the above ("yyy", "dddd"), and for a pattern that shows no year,
+// month or day.
 std::string FormatDatePattern(TDateTime value, std::string_view pattern,
                               std::string_view separator);
 

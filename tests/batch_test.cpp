@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp932.h"
 #include "platform/exception.h"
 
 namespace marupo {
@@ -24,8 +25,97 @@ TEST(CsvRows, FieldsQuotesAndLineEnds) {
         {"empty fields", ",,\n", {{"", "", ""}}},
         {"blank lines are no rows", "a\n\n\r\nb\n", {{"a"}, {"b"}}},
         {"Japanese", "○○支部,見本花子\n", {{"○○支部", "見本花子"}}},
+        {"CR alone ends a line", "a,b\rc,d\r", {{"a", "b"}, {"c", "d"}}},
+        // A quote means quoting only where a field starts with it, as Excel reads a file.
+        {"quote inside a plain field", "営業,山田\"太郎\n総務,鈴木\n経理,佐藤\n",
+         {{"営業", "山田\"太郎"}, {"総務", "鈴木"}, {"経理", "佐藤"}}},
+        {"text after a closing quote", "\"ab\"c,d\n", {{"abc", "d"}}},
+        {"tab-separated where the first row is", "top\tbottom\na,b\tc\n", {{"top", "bottom"}, {"a,b", "c"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(CsvRows(c.text), c.rows) << c.name;
+}
+
+// The same rows as Excel for Japan writes them: code page 932, UTF-8 with a mark, UTF-16LE
+// with a mark and tabs; without a mark, UTF-8 where the bytes are UTF-8.
+TEST(CsvRows, EncodingsThatExcelWrites) {
+    const Rows rows = {{"top", "bottom"}, {"営業部", "山田"}};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        CsvEncoding encoding;
+    };
+    const std::string utf16 = "\xFF\xFE" + *Utf8ToUtf16le("top\tbottom\r\n営業部\t山田\r\n");
+    const Case cases[] = {
+        {"code page 932", "top,bottom\r\n\x89\x63\x8B\xC6\x95\x94,\x8E\x52\x93\x63\r\n", CsvEncoding::Detect},
+        {"UTF-8 with a mark", "\xEF\xBB\xBFtop,bottom\r\n営業部,山田\r\n", CsvEncoding::Detect},
+        {"UTF-8 without a mark", "top,bottom\n営業部,山田\n", CsvEncoding::Detect},
+        {"UTF-16LE with a mark, tabs", utf16, CsvEncoding::Detect},
+        {"code page 932 named", "top,bottom\n\x89\x63\x8B\xC6\x95\x94,\x8E\x52\x93\x63\n", CsvEncoding::Cp932},
+        {"UTF-16 named", utf16, CsvEncoding::Utf16},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CsvRows(c.bytes, c.encoding), rows) << c.name;
+    // Valid UTF-8 read as code page 932 because the caller says so.
+    EXPECT_EQ(CsvRows("a,\xE5\xB1\xB1\n", CsvEncoding::Cp932), (Rows{{"a", "螻ｱ"}}));
+}
+
+// Text that is no text of its encoding stops the reading with the row and the byte.
+TEST(CsvRows, BytesThatAreNoTextNameTheRowAndTheByte) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        CsvEncoding encoding;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"neither UTF-8 nor CP932", "top,bottom\na,b\nc,\x81\x20\n", CsvEncoding::Detect,
+         "row 2, byte 18: the file is no code page 932 text"},
+        {"not UTF-8 though named so", "top,bottom\na,\x89\x63\n", CsvEncoding::Utf8,
+         "row 1, byte 14: the file is no UTF-8 text"},
+        {"a lone surrogate in UTF-16", std::string("\xFF\xFEt\0,\0\x00\xD8x\0", 10), CsvEncoding::Detect,
+         "the header row, byte 7: the file is no UTF-16 text"},
+        {"UTF-16 cut in half", std::string("\xFF\xFEt\0,\0b", 7), CsvEncoding::Utf16,
+         "the header row, byte 7"},
+    };
+    for (const Case& c : cases) {
+        try {
+            CsvRows(c.bytes, c.encoding);
+            ADD_FAILURE() << c.name << ": no Exception";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message().find(c.mentions), std::string::npos) << c.name << ": " << e.Message();
+        }
+    }
+}
+
+// Read in pieces: rows across the pieces' edges, and a character cut by one, come whole.
+TEST(CsvRows, LongFilesComeRowByRow) {
+    std::string text = "top,bottom\n";
+    for (int i = 0; i < 30000; ++i) text += "営業部,山田" + std::to_string(i) + "\n";
+    TextSource source(text);
+    int rows = 0;
+    ReadCsvRows(source, CsvEncoding::Detect, [&](int row, std::vector<std::string>& fields) {
+        ASSERT_EQ(row, rows++);
+        if (row > 0) ASSERT_EQ(fields, (std::vector<std::string>{"営業部", "山田" + std::to_string(row - 1)}));
+    });
+    EXPECT_EQ(rows, 30001);
+}
+
+TEST(BatchHeader, NamesTheColumns) {
+    struct Case {
+        std::vector<std::string> fields;
+        bool header;
+    };
+    const Case cases[] = {
+        {{"top", "bottom"}, true},
+        {{"top", "bottom", "date", "size"}, true},
+        {{" Top ", "BOTTOM", "Date", "font size"}, true},
+        {{"top", "bottom", "date"}, true},
+        {{"総務", "山田"}, false},
+        {{"top"}, false},
+        {{"bottom", "top"}, false},
+        {{"top", "bottom", "size"}, false},
+        {{"top", "bottom", "date", "size", "extra"}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsBatchHeader(c.fields), c.header) << c.fields[0];
 }
 
 TEST(CsvRows, UnclosedQuoteNamesItsLine) {
@@ -58,6 +148,16 @@ TEST(BatchFileName, HostileTextsStayInTheFolder) {
         {9, "あいうえおかきくけこさしすせそたちつてとなにぬねの", "0009-あいうえおかきくけこさしすせそたちつてと.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(BatchFileName(c.row, c.bottom), c.name) << c.bottom;
+}
+
+// Names sort in row order: the number as wide as the count of rows, four digits at least.
+TEST(BatchFileName, NumbersAsWideAsTheRowCount) {
+    EXPECT_EQ(BatchNumberDigits(1), 4);
+    EXPECT_EQ(BatchNumberDigits(9999), 4);
+    EXPECT_EQ(BatchNumberDigits(10000), 5);
+    EXPECT_EQ(BatchNumberDigits(123456), 6);
+    EXPECT_EQ(BatchFileName(7, "x", BatchNumberDigits(10000)), "00007-x.png");
+    EXPECT_EQ(BatchFileName(10000, "x", BatchNumberDigits(10000)), "10000-x.png");
 }
 
 }  // namespace

@@ -14,11 +14,13 @@ struct PatternCase {
 TEST(DatePattern, TokensLiteralsAndEraBoundaries) {
     const PatternCase cases[] = {
         {2024, 5, 1, "yyyy/mm/dd", "2024.05.01"},  // "/" is the separator
-        {2024, 5, 1, "'yy.mm.dd", "'24.05.01"},
+        {2024, 5, 1, "\"'\"yy.mm.dd", "'24.05.01"},
+        {2024, 5, 1, "'平成'yy'年'", "平成24年"},  // single quotes as well as double
+        {2024, 5, 1, "\"it's\" d", "it's 1"},
         {2024, 5, 1, "yyyy年m月d日", "2024年5月1日"},
         {2024, 5, 1, "\"d\"d", "d1"},
         {2024, 5, 1, "ggee年mm月dd日", "令和06年05月01日"},
-        {2024, 5, 1, "gggee.mm.dd", "令和R06.05.01"},
+        {2024, 5, 1, "gg(g)ee.mm.dd", "令和(R)06.05.01"},
         {2024, 5, 1, "ge.m.d", "R6.5.1"},
         // Each era's first day, and the day before it.
         {1989, 1, 7, "gge年", "昭和64年"},
@@ -34,7 +36,6 @@ TEST(DatePattern, TokensLiteralsAndEraBoundaries) {
         {1873, 1, 1, "gge年", "明治6年"},
         {1872, 12, 31, "yyyy/m/d", "1872.12.31"},  // no era token: any date
         {9999, 12, 31, "ge", "R7981"},
-        {2024, 5, 1, "", ""},
     };
     for (const PatternCase& c : cases) {
         EXPECT_EQ(FormatDatePattern(EncodeDate(c.y, c.m, c.d), c.pattern, "."), c.shown)
@@ -42,12 +43,38 @@ TEST(DatePattern, TokensLiteralsAndEraBoundaries) {
     }
 }
 
-TEST(DatePattern, EraBefore1873AndUnclosedQuotesAreErrors) {
+TEST(DatePattern, EraBefore1873UnclosedQuotesAndUndefinedTokensAreErrors) {
     for (const char* pattern : {"gg", "g", "ee", "e"}) {
         EXPECT_THROW(FormatDatePattern(EncodeDate(1872, 12, 31), pattern, "/"), EDatePattern)
             << pattern;
     }
-    EXPECT_THROW(FormatDatePattern(EncodeDate(2024, 5, 1), "yyyy\"年", "/"), EDatePattern);
+    struct Case {
+        const char* pattern;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"yyyy\"年", "quote"},
+        {"'yy.mm.dd", "quote"},
+        {"dddd", "\"dddd\""},
+        {"yyyy/mmmm", "\"mmmm\""},
+        {"yyy", "\"yyy\""},
+        {"y", "\"y\""},
+        {"yyyyy", "\"yyyyy\""},
+        {"gggee", "\"ggg\""},
+        {"eee", "\"eee\""},
+        {"", "no year"},
+        {"''", "no year"},
+        {"gg", "no year"},
+        {"\"yyyy\"", "no year"},
+    };
+    for (const Case& c : cases) {
+        try {
+            FormatDatePattern(EncodeDate(2024, 5, 1), c.pattern, "/");
+            ADD_FAILURE() << c.pattern << ": no EDatePattern";
+        } catch (const EDatePattern& e) {
+            EXPECT_NE(e.Message().find(c.mentions), std::string::npos) << c.pattern << ": " << e.Message();
+        }
+    }
 }
 
 }  // namespace

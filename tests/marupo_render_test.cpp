@@ -54,12 +54,17 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         QStringList arguments;
         const char* mentions;
     };
+    QDir(m_dir.path()).mkdir("folder");
+    const QString folder = Output("folder");
     const Case cases[] = {
         {"unknown option", {"--top", "a", "--bottom", "b", "--colour", "red"}, "--colour"},
         {"no date", {"--top", "a", "--bottom", "b", "--date", "2024-13-01"}, "2024-13-01"},
         {"not a date", {"--top", "a", "--bottom", "b", "--date", "May 1st"}, "May 1st"},
         {"negative year", {"--top", "a", "--bottom", "b", "--date", "-001-01-01"}, "-001-01-01"},
         {"year zero", {"--top", "a", "--bottom", "b", "--date", "0000-01-01"}, "0000-01-01"},
+        {"year with a sign", {"--top", "a", "--bottom", "b", "--date", "+024-05-01"}, "+024-05-01"},
+        {"year with a blank", {"--top", "a", "--bottom", "b", "--date", " 024-05-01"}, " 024-05-01"},
+        {"month of one digit", {"--top", "a", "--bottom", "b", "--date", "2024-5-011"}, "2024-5-011"},
         {"not a number", {"--top", "a", "--bottom", "b", "--font-size", "big"}, "big"},
         {"no output", {"--top", "a", "--bottom", "b"}, "--output"},
         {"text without CP932 form", {"--top", "😀", "--bottom", "b"}, "U+1F600"},
@@ -69,26 +74,93 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         {"era before 1873",
          {"--top", "a", "--bottom", "b", "--date", "1872-12-31", "--date-format", "gge"},
          "1873"},
+        // Control characters, which the stamp cannot show, in every text and the pattern.
+        {"carriage return", {"--top", "a", "--bottom", "山田\r"}, "--bottom: holds the control character U+000D"},
+        {"line feed", {"--top", "a", "--bottom", "山\n田"}, "--bottom: holds the control character U+000A"},
+        {"tab", {"--top", "a\tb", "--bottom", "b"}, "--top: holds the control character U+0009"},
+        {"line feed in a pattern", {"--top", "a", "--bottom", "b", "--date-format", "yyyy\nmm"},
+         "--date-format: holds the control character U+000A"},
+        // Patterns that the pattern language does not define.
         {"unclosed quote", {"--top", "a", "--bottom", "b", "--date-format", "\"yyyy"}, "quote"},
-        {"settings without a stamp", {"--from-settings", "/nonexistent/marupo.ini"}, "Name"},
-        {"batch without a folder", {"--batch", "/nonexistent/a.csv"}, "--out-dir"},
+        {"unclosed single quote", {"--top", "a", "--bottom", "b", "--date-format", "'yyyy"}, "quote"},
+        {"dddd", {"--top", "a", "--bottom", "b", "--date-format", "dddd"}, "\"dddd\""},
+        {"mmmm", {"--top", "a", "--bottom", "b", "--date-format", "yyyy/mmmm"}, "\"mmmm\""},
+        {"yyy", {"--top", "a", "--bottom", "b", "--date-format", "yyy"}, "\"yyy\""},
+        {"no date token", {"--top", "a", "--bottom", "b", "--date-format", "\"today\""}, "no year"},
+        {"empty pattern", {"--top", "a", "--bottom", "b", "--date-format", ""}, "no year"},
+        {"empty literal", {"--top", "a", "--bottom", "b", "--date-format", "''"}, "no year"},
+        // Settings files that cannot be read.
+        {"settings missing", {"--from-settings", "/nonexistent/marupo.ini"},
+         "cannot read /nonexistent/marupo.ini: No such file or directory"},
+        {"settings a folder", {"--from-settings", folder}, "Is a directory"},
         {"scale too large", {"--top", "a", "--bottom", "b", "--scale", "17"}, "--scale"},
         {"scale zero", {"--top", "a", "--bottom", "b", "--scale", "0"}, "--scale"},
         {"scale and dpi", {"--top", "a", "--bottom", "b", "--scale", "2", "--dpi", "300"}, "--dpi"},
-        {"batch that cannot be read", {"--batch", "/nonexistent/a.csv", "--out-dir", "/tmp"},
-         "/nonexistent/a.csv"},
+        {"dpi too small", {"--top", "a", "--bottom", "b", "--dpi", "95"}, "--dpi"},
+        {"dpi too large", {"--top", "a", "--bottom", "b", "--dpi", "1537"}, "--dpi"},
+        // Options that do not go together, named as a pair.
+        {"out-dir alone", {"--top", "a", "--bottom", "b", "--out-dir", folder}, "--out-dir requires --batch"},
+        {"csv-encoding alone", {"--top", "a", "--bottom", "b", "--csv-encoding", "cp932"}, "--csv-encoding requires --batch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList arguments = c.arguments;
-        if (!arguments.contains("--output") && std::string(c.name) != "no output") {
-            arguments << "-o" << Output("bad.png");
-        }
+        if (std::string(c.name) != "no output") arguments << "-o" << Output("bad.png");
         const Finished run = Render(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.mentions))) << run.errors.toStdString();
         EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
         EXPECT_FALSE(QFile::exists(Output("bad.png")));
+    }
+}
+
+// A batch that is not one, or is given with the options of a single picture, makes nothing.
+TEST_F(MarupoRender, BatchThatCannotRunSaysWhyAndMakesNothing) {
+    struct Case {
+        const char* name;
+        QByteArray csv;  // the file's bytes, or nothing for the cases that name their own
+        QStringList arguments;
+        const char* mentions;
+        const char* also = "";
+    };
+    const QString csv = Output("stamps.csv");
+    const QString out = Output("out");
+    const QByteArray good = "top,bottom\n総務,山田\n";
+    const QStringList batch = {"--batch", csv, "--out-dir", out};
+    QDir(m_dir.path()).mkdir("folder");
+    const Case cases[] = {
+        {"without a folder", good, {"--batch", csv}, "--out-dir"},
+        // Either one of the pair may come first in the message.
+        {"with -o", good, batch + QStringList{"-o", Output("x.png")}, "excludes", "--output"},
+        {"with --top", good, batch + QStringList{"--top", "a"}, "excludes", "--top"},
+        {"with --bottom", good, batch + QStringList{"--bottom", "a"}, "excludes", "--bottom"},
+        {"with --from-settings", good, batch + QStringList{"--from-settings", csv}, "excludes",
+         "--from-settings"},
+        {"missing", {}, {"--batch", "/nonexistent/a.csv", "--out-dir", out},
+         "cannot read /nonexistent/a.csv: No such file or directory"},
+        {"a folder", {}, {"--batch", Output("folder"), "--out-dir", out}, "Is a directory"},
+        {"empty", "", batch, "no rows"},
+        {"the header alone", "top,bottom,date,size\r\n", batch, "no rows"},
+        {"nothing from /dev/null", {}, {"--batch", "/dev/null", "--out-dir", out}, "no rows"},
+        {"no header", "総務,山田\n営業,鈴木\n", batch, "the first row is not the header"},
+        {"not text", "top,bottom\n\x81\x20,b\n", batch, "row 1, byte 12"},
+        {"unclosed quote", "top,bottom\n\"a,b\n", batch, "line 2"},
+        {"bad pattern", good, batch + QStringList{"--date-format", "dddd"}, "\"dddd\""},
+        {"unknown encoding", good, batch + QStringList{"--csv-encoding", "latin1"}, "--csv-encoding"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.csv.isNull() ? good : c.csv);
+        file.close();
+        const Finished run = Render(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.mentions))) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.also))) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << "the folder was made";
+        EXPECT_FALSE(QFileInfo::exists(Output("x.png")));
     }
 }
 
@@ -171,10 +243,40 @@ TEST_F(MarupoRender, ScaleDrawsTheDesignLargerAndDpiIsWrittenDown) {
     EXPECT_GE(firstDateColumn, 8);
     EXPECT_GE(firstBottomRow, 200);
 
-    ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "--dpi", "600", "-o", out}).status, 0);
-    const QImage print(out);
-    EXPECT_EQ(print.size(), QSize(456, 456)) << "6 times the design for 600 dpi";
-    EXPECT_EQ(print.dotsPerMeterX(), 23622);
+}
+
+// On paper the stamp is its own 20.1 mm at every scale and density asked for: the pixels
+// are the system's at a whole scale, so the density is the nearest multiple of 96, and
+// the program says so where that is not the one asked for.
+TEST_F(MarupoRender, PngIsTheStampsOwnSizeOnPaper) {
+    struct Case {
+        QStringList arguments;
+        int side;
+        int dpi;  // written
+        bool noted;
+    };
+    const Case cases[] = {
+        {{}, 76, 96, false},
+        {{"--scale", "4"}, 304, 384, false},
+        {{"--dpi", "96"}, 76, 96, false},
+        {{"--dpi", "143"}, 76, 96, true},
+        {{"--dpi", "300"}, 228, 288, true},
+        {{"--dpi", "600"}, 456, 576, true},
+        {{"--dpi", "1200"}, 988, 1248, true},
+        {{"--dpi", "1536"}, 1216, 1536, false},
+    };
+    const QString out = Output("stamp.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Finished run = Render(QStringList{"--top", "a", "--bottom", "b", "-o", out} + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.contains(QString("drawn at %1 dpi").arg(c.dpi)), c.noted)
+            << run.errors.toStdString();
+        const QImage picture(out);
+        EXPECT_EQ(picture.size(), QSize(c.side, c.side));
+        EXPECT_EQ(picture.dotsPerMeterX(), qRound(c.dpi / 0.0254));
+        EXPECT_NEAR(1000.0 * picture.width() / picture.dotsPerMeterX(), 20.1, 0.1);
+    }
 }
 
 // The transparent picture's alpha is exactly the mask of the ink.
@@ -198,6 +300,37 @@ TEST_F(MarupoRender, TransparentWhiteLeavesTheInkOpaque) {
         }
     }
     EXPECT_GT(opaque, 500);
+}
+
+// The ink stays opaque whatever its colour, white among them.
+TEST_F(MarupoRender, TransparentWhiteInkStaysOpaque) {
+    const QString out = Output("stamp.png");
+    const Finished run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01",
+                                 "--transparent", "--color", "#ffffff", "-o", out});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QImage written = QImage(out).convertToFormat(QImage::Format_ARGB32);
+    const QImage plain = Painted("○○支部", "見本花子", 10, "2024/05/01");
+    ASSERT_EQ(written.size(), plain.size());
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool ink = (plain.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            ASSERT_EQ(written.pixel(x, y), ink ? 0xFFFFFFFFu : 0x00FFFFFFu) << x << "," << y;
+        }
+    }
+}
+
+// With --font-size given, the file's font size is not read at all, good or bad.
+TEST_F(MarupoRender, FontSizeGivenLeavesTheStoredOneUnread) {
+    const QString ini = Output("marupo.ini");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=big\r\n");
+    file.close();
+    const QString out = Output("stamp.png");
+    EXPECT_EQ(Render({"--from-settings", ini, "-o", out}).status, 2);
+    const Finished run = Render({"--from-settings", ini, "--font-size", "16", "--date", "2024-05-01", "-o", out});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32), Painted("支", "花", 16, "2024/05/01"));
 }
 
 // A department's stamps from one CSV file: one picture per good row, named from its number

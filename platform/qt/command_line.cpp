@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -37,6 +38,8 @@ void PrintErrorLine(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 bool ErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 void PrintProgress(const std::string& utf8) { std::cerr << '\r' << utf8 << std::flush; }
+
+void FailWritesPastTheSizeLimit() { signal(SIGXFSZ, SIG_IGN); }
 
 // glibc gives back the top of its heap whenever more than 128 KiB is free there, which the
 // PNG encoder's buffers are: each picture then paid for the pages twice over.

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <optional>
 
 namespace marupo {
 namespace {
@@ -30,6 +32,8 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 // The file that a write changes: where path is a symbolic link, the file it points to,
 // which need not exist yet; else the path itself.
 std::string WriteTarget(std::string path) {
@@ -45,14 +49,34 @@ std::string WriteTarget(std::string path) {
     return path;
 }
 
+// The descriptor that a name such as /dev/stdout or /proc/self/fd/3 stands for.
+std::optional<int> DescriptorNamed(const std::string& path) {
+    if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stderr") return STDERR_FILENO;
+    for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::string prefix = folder;
+        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size()) continue;
+        char* end = nullptr;
+        const long fd = std::strtol(path.c_str() + prefix.size(), &end, 10);
+        if (*end == '\0' && fd >= 0 && fd <= INT_MAX) return static_cast<int>(fd);
+    }
+    return std::nullopt;
+}
+
 mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
 }
 
-std::error_code WriteInPlace(const std::string& target, std::string_view contents) {
-    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+// A device, FIFO, pipe or socket, written where it is. A descriptor of this process is
+// written as it is open; a pipe's or socket's name under /proc cannot always be opened.
+std::error_code WriteInPlace(const std::string& path, std::string_view contents) {
+    if (const std::optional<int> fd = DescriptorNamed(path)) {
+        struct stat open {};
+        if (fstat(*fd, &open) == 0 && !S_ISREG(open.st_mode)) return WriteAll(*fd, contents);
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return LastError();
     std::error_code error = WriteAll(fd, contents);
     if (close(fd) != 0 && !error) error = LastError();
@@ -60,8 +84,7 @@ std::error_code WriteInPlace(const std::string& target, std::string_view content
 }
 
 // The new contents in a file with no name in the target's folder, or, where the file
-// system has no such files or /proc cannot name one later, in the fixed-name temporary,
-// opened afresh.
+// system has no such files or /proc cannot name one later, in the temporary, opened afresh.
 int OpenUnnamed(const std::string& folder, const std::string& temporary, bool& named) {
     named = false;
     if (access("/proc/self/fd", X_OK) == 0) {
@@ -69,41 +92,47 @@ int OpenUnnamed(const std::string& folder, const std::string& temporary, bool& n
         if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     }
     named = true;
-    unlink(temporary.c_str());
+    unlink(temporary.c_str());  // ours by its name: left by a write that was killed
     return open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
-// Gives the written file the fixed temporary name: until this point a kill leaves nothing.
+// Gives the written file the temporary's name: until this point a kill leaves nothing.
 std::error_code NameUnnamed(int fd, const std::string& temporary) {
-    unlink(temporary.c_str());
+    unlink(temporary.c_str());  // ours by its name
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
         return LastError();
     return {};
 }
 
+bool WrittenInPlace(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode) || S_ISSOCK(mode); }
+
 }  // namespace
 
-std::error_code ReplaceFileContents(const std::string& path, std::string_view contents) {
-    const std::string target = WriteTarget(path);
+std::error_code ReplaceFileContents(const std::string& path, std::string_view contents,
+                                    AtLink atLink) {
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)))
-        return WriteInPlace(target, contents);
-    if (exists && !S_ISREG(old.st_mode))
-        return std::make_error_code(S_ISDIR(old.st_mode) ? std::errc::is_a_directory
-                                                         : std::errc::invalid_argument);
+    if (atLink == AtLink::WriteThrough) {
+        if (path == "-" || (stat(path.c_str(), &old) == 0 && WrittenInPlace(old.st_mode)))
+            return WriteInPlace(path, contents);
+    }
+    const std::string target = atLink == AtLink::WriteThrough ? WriteTarget(path) : path;
+    const bool exists = lstat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (exists && !S_ISREG(old.st_mode) && atLink == AtLink::WriteThrough)
+        return std::make_error_code(std::errc::invalid_argument);
+    const bool replacesFile = exists && S_ISREG(old.st_mode);
 
     const std::string folder = FolderOf(target);
-    const std::string temporary = target + ".tmp";
+    const std::string temporary = folder + "/" + TemporaryNameFor(NameOf(target));
     bool named = false;
     const int fd = OpenUnnamed(folder, temporary, named);
     if (fd < 0) return LastError();
 
     std::error_code error = WriteAll(fd, contents);
-    if (!error && fchmod(fd, exists ? old.st_mode & 07777 : NewFileMode()) != 0)
+    if (!error && fchmod(fd, replacesFile ? old.st_mode & 07777 : NewFileMode()) != 0)
         error = LastError();
-    if (!error && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
+    if (!error && replacesFile && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
         error = LastError();
     if (!error && fsync(fd) != 0) error = LastError();
     if (!error && !named) {

@@ -8,15 +8,20 @@
 
 namespace marupo {
 
-void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options) {
+void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options,
+                 AtLink atLink) {
     QImage image = ImageOf(bitmap);
-    if (options.transparentWhite) {
+    const bool recoloured = options.inkShownAs.has_value();
+    const QRgb ink = recoloured ? ToQColor(*options.inkShownAs).rgb() : 0;
+    if (options.transparentWhite || recoloured) {
         image = image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
-                line[x] = (line[x] & 0xFFFFFF) == 0xFFFFFF ? qRgba(255, 255, 255, 0)
-                                                           : (line[x] | 0xFF000000u);
+                const bool paper = (line[x] & 0xFFFFFF) == 0xFFFFFF;
+                line[x] = paper && options.transparentWhite ? qRgba(255, 255, 255, 0)
+                          : paper                           ? line[x]
+                                                            : ((recoloured ? ink : line[x]) | 0xFF000000u);
             }
         }
     }
@@ -31,8 +36,8 @@ void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOption
     if (!image.save(&buffer, "PNG"))
         throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
     if (const std::error_code error =
-            ReplaceFileContents(path, std::string_view(png.constData(), png.size()))) {
-        throw Exception("cannot write " + path + ": " + error.message());
+            ReplaceFileContents(path, std::string_view(png.constData(), png.size()), atLink)) {
+        throw EWriteError(path, error);
     }
 }
 

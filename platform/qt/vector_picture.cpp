@@ -25,7 +25,7 @@ double PenCentre(int coordinate, int penWidth) { return coordinate + (penWidth %
 // The SVG generator or PDF writer with its painter, drawing into memory until saved.
 struct TVectorPicture::Writer : ShapeSink {
     Writer(int width, int height, const VectorOptions& options)
-        : transparentWhite(options.transparentWhite) {
+        : transparentWhite(options.transparentWhite), picture(0, 0, width, height) {
         buffer.open(QIODevice::WriteOnly);
         if (options.format == VectorFormat::Svg) {
             auto svg = std::make_unique<QSvgGenerator>();
@@ -49,13 +49,15 @@ struct TVectorPicture::Writer : ShapeSink {
         if (!painter.begin(device.get())) throw Exception("Canvas に対する描画ができません");
     }
 
-    // White is no colour at all in a transparent picture.
-    bool Drawn(const TColor& color) const { return !(transparentWhite && color == clWhite); }
+    // A transparent picture has no white paper: its white fills are left out. Its ink, the
+    // pens and the glyphs, is always drawn, whatever its colour.
+    bool Drawn(const TColor& brush) const { return !(transparentWhite && brush == clWhite); }
 
     void FillRect(const TRect& rect, const TColor& brush) override {
         if (!Drawn(brush) || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
-        painter.fillRect(QRectF(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
-                         ToQColor(brush));
+        const QRectF shown =
+            QRectF(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top) & picture;
+        if (!shown.isEmpty()) painter.fillRect(shown, ToQColor(brush));
     }
 
     // The outline on the path through the outermost pixels of the box, as a bitmap's
@@ -76,7 +78,9 @@ struct TVectorPicture::Writer : ShapeSink {
     }
 
     // The cells and the pen's positions of the bitmap's text, each glyph's outline where the
-    // bitmap has its pixels.
+    // bitmap has its pixels. Only what the picture shows is kept: a glyph wholly outside it
+    // is left out and one across its edge is cut there, so that the file grows with what
+    // can be seen, not with the text.
     void Text(int x, int y, const AnsiString& text, const TFont& font, int pixelHeight,
               const TColor& brush) override {
         const MonoFont& face = MonoFont::For(FamilyForFace(font.Name), pixelHeight);
@@ -86,17 +90,21 @@ struct TVectorPicture::Writer : ShapeSink {
         QPainterPath glyphs;
         glyphs.setFillRule(Qt::WindingFill);
         int pen = x;
+        QPainterPath frame;
+        frame.addRect(picture);
         for (const char32_t c : line.characters) {
-            glyphs.addPath(face.Outline(c).translated(pen, y + face.Ascent()));
+            const QPainterPath outline = face.Outline(c).translated(pen, y + face.Ascent());
             pen += face.Glyph(c).advance;
+            const QRectF box = outline.boundingRect();
+            if (!box.intersects(picture)) continue;
+            glyphs.addPath(picture.contains(box) ? outline : outline.intersected(frame));
         }
-        if (Drawn(font.Color)) painter.fillPath(glyphs, ToQColor(font.Color));
+        painter.fillPath(glyphs, ToQColor(font.Color));
     }
 
     // A pen's stroke: its width, centred on the path, with the round ends and joins of the
     // system's solid pen.
     QPen StrokeOf(const TPen& pen) const {
-        if (!Drawn(pen.Color)) return QPen(Qt::NoPen);
         QPen stroke(ToQColor(pen.Color), std::max(pen.Width, 1));
         stroke.setCapStyle(Qt::RoundCap);
         stroke.setJoinStyle(Qt::RoundJoin);
@@ -104,6 +112,7 @@ struct TVectorPicture::Writer : ShapeSink {
     }
 
     bool transparentWhite;
+    QRectF picture;
     QByteArray bytes;
     QBuffer buffer{&bytes};
     std::unique_ptr<QPaintDevice> device;
@@ -128,7 +137,7 @@ void TVectorPicture::SaveToFile(const std::string& path) {
     const QByteArray& bytes = m_writer->bytes;
     if (const std::error_code error =
             ReplaceFileContents(path, std::string_view(bytes.constData(), bytes.size()))) {
-        throw Exception("cannot write " + path + ": " + error.message());
+        throw EWriteError(path, error);
     }
 }
 

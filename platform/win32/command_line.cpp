@@ -58,6 +58,9 @@ void PrintErrorLine(const std::string& utf8) { WriteError(utf8 + "\n"); }
 
 void PrintProgress(const std::string& utf8) { WriteError("\r" + utf8); }
 
+// Windows has no file-size limit of a process.
+void FailWritesPastTheSizeLimit() {}
+
 // The process heap keeps what is freed for later allocations already.
 void KeepFreedMemoryForReuse() {}
 

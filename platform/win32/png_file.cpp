@@ -77,12 +77,14 @@ std::string EncodePng(const TBitmap& bitmap, const PngOptions& options) {
     std::vector<BYTE> rows(static_cast<std::size_t>(stride) * height);
     for (UINT y = 0; y < height; ++y) {
         for (UINT x = 0; x < width; ++x) {
-            const TColor c = bitmap.Pixel(static_cast<int>(x), static_cast<int>(y));
+            const TColor drawn = bitmap.Pixel(static_cast<int>(x), static_cast<int>(y));
+            const bool paper = drawn == clWhite;
+            const TColor c = paper ? drawn : options.inkShownAs.value_or(drawn);
             BYTE* pixel = &rows[y * stride + x * bytesPerPixel];
             pixel[0] = c.blue;
             pixel[1] = c.green;
             pixel[2] = c.red;
-            if (transparentWhite) pixel[3] = c == clWhite ? 0 : 255;
+            if (transparentWhite) pixel[3] = paper ? 0 : 255;
         }
     }
     if (FAILED(frame->WritePixels(height, stride, static_cast<UINT>(rows.size()), rows.data())) ||
@@ -101,12 +103,13 @@ std::string EncodePng(const TBitmap& bitmap, const PngOptions& options) {
 
 }  // namespace
 
-void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options) {
+void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options,
+                 AtLink atLink) {
     const std::string png = EncodePng(bitmap, options);
     if (png.empty())
         throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
-    if (const std::error_code error = ReplaceFileContents(path, png)) {
-        throw Exception("cannot write " + path + ": " + error.message());
+    if (const std::error_code error = ReplaceFileContents(path, png, atLink)) {
+        throw EWriteError(path, error);
     }
 }
 

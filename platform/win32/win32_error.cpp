@@ -27,6 +27,11 @@ class Win32Category : public std::error_category {
             utf8.pop_back();
         return utf8;
     }
+    std::error_condition default_error_condition(int code) const noexcept override {
+        if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+            return std::errc::no_space_on_device;
+        return {code, *this};
+    }
 };
 
 }  // namespace
