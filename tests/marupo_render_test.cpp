@@ -17,14 +17,26 @@
 namespace marupo {
 namespace {
 
-// Runs the renderer; on a full disk, every write to a file fails as it does with ENOSPC.
+// Runs the renderer; on a full disk, every write to a file fails: the file-size limit is
+// 0, whose signal the renderer must not die of.
 Finished Render(const QStringList& arguments, bool fullDisk = false) {
     if (!fullDisk) return RunToEnd(QStringLiteral(MARUPO_RENDER_PATH), arguments, 30000);
     return RunToEnd("sh",
-                    QStringList{"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
+                    QStringList{"-c", "ulimit -f 0; exec \"$0\" \"$@\"",
                                 QStringLiteral(MARUPO_RENDER_PATH)} +
                         arguments,
                     30000);
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
 }
 
 class MarupoRender : public testing::Test {
@@ -436,6 +448,110 @@ TEST_F(MarupoRender, DevicesFifosAndLinksAreWrittenThroughNotReplaced) {
     EXPECT_EQ(linked.status, 0) << linked.errors.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QImage(target).size(), QSize(76, 76));
+}
+
+}  // namespace
+}  // namespace marupo
+
+namespace marupo {
+namespace {
+
+// A batch writes only into its folder: a link that stands at a picture's name is replaced
+// by the picture, and what it points to is left alone.
+TEST_F(MarupoRender, BatchReplacesLinksInItsFolderAndWritesNothingOutside) {
+    QDir base(m_dir.path());
+    base.mkdir("out");
+    base.mkdir("other");
+    WriteFile(Output("other/victim.txt"), "the user's notes\n");
+    ASSERT_TRUE(QFile::link("../other/victim.txt", Output("out/0001-山田.png")));
+    ASSERT_TRUE(QFile::link(Output("other/new.png"), Output("out/0002-鈴木.png")));
+    const QString csv = Output("rows.csv");
+    WriteFile(csv, "top,bottom\n営業,山田\n総務,鈴木\n");
+    const Finished run = Render({"--batch", csv, "--out-dir", Output("out")});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(Contents(Output("other/victim.txt")), "the user's notes\n");
+    EXPECT_EQ(Entries(Output("other")), QStringList{"victim.txt"});
+    for (const char* name : {"out/0001-山田.png", "out/0002-鈴木.png"}) {
+        const QFileInfo picture(Output(name));
+        EXPECT_FALSE(picture.isSymLink()) << name;
+        EXPECT_EQ(QImage(Output(name)).size(), QSize(76, 76)) << name;
+    }
+    EXPECT_EQ(Entries(Output("out")).size(), 2);
+}
+
+// The temporary of a write has a name of the program's own: a user's file that happens to
+// be called like the picture with ".tmp" after it is never touched.
+TEST_F(MarupoRender, WritingLeavesTheUsersOtherFilesAlone) {
+    WriteFile(Output("keep.png.tmp"), "notes\n");
+    ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "-o", Output("keep.png")}).status, 0);
+    EXPECT_EQ(Contents(Output("keep.png.tmp")), "notes\n");
+    EXPECT_EQ(Entries(m_dir.path()), (QStringList{"keep.png", "keep.png.tmp"}));
+}
+
+// The standard output and other open descriptors are written in place, pipes among them.
+TEST_F(MarupoRender, StandardOutputTakesThePictureThroughAPipe) {
+    for (const char* target : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(target);
+        const Finished run = Render({"--top", "a", "--bottom", "b", "-o", target});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(QImage::fromData(run.outBytes, "PNG").size(), QSize(76, 76));
+    }
+}
+
+// Past the file-size limit: "File too large", status 1, the old picture whole.
+TEST_F(MarupoRender, FileSizeLimitIsReportedNotDiedOf) {
+    const QString out = Output("stamp.png");
+    ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "-o", out}).status, 0);
+    const QByteArray before = Contents(out);
+    const Finished run = RunToEnd("sh", {"-c", "ulimit -f 1; exec \"$0\" \"$@\"",
+                                         QStringLiteral(MARUPO_RENDER_PATH), "--top", "a", "--bottom",
+                                         "b", "--scale", "16", "-o", out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.errors.contains("File too large")) << run.errors.toStdString();
+    EXPECT_EQ(Contents(out), before);
+    EXPECT_EQ(Entries(m_dir.path()), QStringList{"stamp.png"});
+}
+
+// A folder whose parent is missing is not made, and the reason is the system's.
+TEST_F(MarupoRender, BatchFolderThatCannotBeMadeSaysWhy) {
+    const QString csv = Output("rows.csv");
+    WriteFile(csv, "top,bottom\na,b\n");
+    const QString nested = Output("nested/a/b");
+    const Finished run = Render({"--batch", csv, "--out-dir", nested});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.errors.contains("cannot create " + nested + ": No such file or directory"))
+        << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count('\n'), 1);
+}
+
+// A disk that fills up ends the batch at the first picture that does not fit, with one line
+// that says which row and how many pictures were written, and no picture half written.
+TEST_F(MarupoRender, FullDiskEndsTheBatchWithOneLine) {
+    QDir(m_dir.path()).mkdir("disk");
+    const QString csv = Output("rows.csv");
+    QByteArray rows = "top,bottom\n";
+    for (int i = 0; i < 200; ++i) rows += "営業部,山田" + QByteArray::number(i) + "\n";
+    WriteFile(csv, rows);
+    const QString listing = Output("listing");
+    // A small disk of the test's own, in a mount namespace of its own.
+    const Finished run = RunToEnd(
+        "unshare", {"-rm", "sh", "-c",
+                    "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99; \"$0\" --batch \"$2\" "
+                    "--out-dir \"$1/out\"; status=$?; ls -A \"$1/out\" > \"$3\"; exit $status",
+                    QStringLiteral(MARUPO_RENDER_PATH), Output("disk"), csv, listing});
+    if (run.status == 99 || run.status == -1)
+        GTEST_SKIP() << "no mount namespace for a small disk here: " << run.errors.toStdString();
+    EXPECT_EQ(run.status, 1) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
+    const QStringList written = QString::fromUtf8(Contents(listing)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(written.size(), 0);
+    ASSERT_LT(written.size(), 200);
+    for (int i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i], QString::fromUtf8("%1-山田%2.png").arg(i + 1, 4, 10, QChar('0')).arg(i));
+    EXPECT_TRUE(run.errors.contains(QString("row %1: ").arg(written.size() + 1))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("No space left on device")) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QString("%1 of 200 pictures written").arg(written.size())))
+        << run.errors.toStdString();
 }
 
 }  // namespace

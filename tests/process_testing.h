@@ -12,6 +12,7 @@ struct Finished {
     int status = -1;  // -1 where the program did not start, crashed or did not end in time
     QString out;
     QString errors;
+    QByteArray outBytes;  // the standard output as it came, for pictures written there
 };
 
 inline Finished RunToEnd(const QString& program, const QStringList& arguments,
@@ -24,9 +25,9 @@ inline Finished RunToEnd(const QString& program, const QStringList& arguments,
         process.waitForFinished();
         return {-1, {}, program + " did not end in time"};
     }
+    const QByteArray out = process.readAllStandardOutput();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
 }
 
 }  // namespace marupo

@@ -14,6 +14,18 @@
 namespace marupo {
 namespace {
 
+// The density that a PNG file's pHYs chunk gives, in pixels per metre, or 0 where it has
+// none (a reader would then guess one).
+int WrittenDensity(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf("pHYs");
+    if (at < 0 || at + 8 > bytes.size()) return 0;
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[at + 4 + i]); };
+    return static_cast<int>(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+}
+
 class WindowsRenderer : public testing::Test {
   protected:
     void SetUp() override {
@@ -82,7 +94,8 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
         }
         std::cout << "  " << c.name << ": " << differing << " of " << a.width() * a.height()
                   << " pixels differ\n";
-        EXPECT_EQ(QImage(windowsPng).dotsPerMeterX(), QImage(linuxPng).dotsPerMeterX());
+        EXPECT_GT(WrittenDensity(linuxPng), 0);
+        EXPECT_EQ(WrittenDensity(windowsPng), WrittenDensity(linuxPng));
         EXPECT_EQ(differing, 0);
     }
 }
@@ -95,18 +108,34 @@ TEST_F(WindowsRenderer, BatchWritesTheSameFilesAsTheLinuxRenderer) {
     file.write("top,bottom,date,size\n○○支部,山田太郎,2024-05-01,10\n営業部,../花子,2019-05-01,16\n"
                "a,😀\n");
     file.close();
-    const QString linux = m_dir.filePath("linux");
-    const QString windows = m_dir.filePath("windows");
-    EXPECT_EQ(Linux({"--batch", csv, "--out-dir", linux}).status, 2);
-    EXPECT_EQ(Windows({"--batch", OnDriveZ(csv), "--out-dir", OnDriveZ(windows)}).status, 2);
-    const QStringList names = QDir(linux).entryList(QDir::Files);
-    EXPECT_EQ(names, (QStringList{QString::fromUtf8("0001-山田太郎.png"),
-                                  QString::fromUtf8("0002-_._花子.png")}));
-    ASSERT_EQ(QDir(windows).entryList(QDir::Files), names);
-    for (const QString& name : names) {
-        EXPECT_EQ(QImage(QDir(windows).filePath(name)).convertToFormat(QImage::Format_RGB32),
-                  QImage(QDir(linux).filePath(name)).convertToFormat(QImage::Format_RGB32))
-            << name.toStdString();
+    // The same rows as Excel saves them in code page 932.
+    const QString cp932 = m_dir.filePath("members-cp932.csv");
+    QFile excel(cp932);
+    ASSERT_TRUE(excel.open(QIODevice::WriteOnly));
+    excel.write("top,bottom,date,size\r\n\x81\x9B\x81\x9B\x8E\x78\x95\x94,\x8E\x52\x93\x63\x91\xBE"
+                "\x98\x59,2024-05-01,10\r\n\x89\x63\x8B\xC6\x95\x94,../\x89\xD4\x8E\x71,2019-05-01,16\r\n");
+    excel.close();
+    struct Case {
+        const char* name;
+        QString csv;
+        int status;
+    };
+    for (const Case& c : {Case{"UTF-8", csv, 2}, Case{"code page 932", cp932, 0}}) {
+        SCOPED_TRACE(c.name);
+        const QString linux = m_dir.filePath(QString("linux-") + c.name);
+        const QString windows = m_dir.filePath(QString("windows-") + c.name);
+        EXPECT_EQ(Linux({"--batch", c.csv, "--out-dir", linux}).status, c.status);
+        EXPECT_EQ(Windows({"--batch", OnDriveZ(c.csv), "--out-dir", OnDriveZ(windows)}).status,
+                  c.status);
+        const QStringList names = QDir(linux).entryList(QDir::Files);
+        EXPECT_EQ(names, (QStringList{QString::fromUtf8("0001-山田太郎.png"),
+                                      QString::fromUtf8("0002-_._花子.png")}));
+        ASSERT_EQ(QDir(windows).entryList(QDir::Files), names);
+        for (const QString& name : names) {
+            EXPECT_EQ(QImage(QDir(windows).filePath(name)).convertToFormat(QImage::Format_RGB32),
+                      QImage(QDir(linux).filePath(name)).convertToFormat(QImage::Format_RGB32))
+                << name.toStdString();
+        }
     }
 }
 
@@ -124,7 +153,14 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         {"no CP932 form", {"--top", "😀", "--bottom", "b", "-o", "x.png"}, 2},
         {"missing folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\no\\x.png"}, 1},
         {"vectors, which need Qt", {"--top", "a", "--bottom", "b", "-o", folder + "\\x.svg"}, 2},
+        {"the NUL device", {"--top", "a", "--bottom", "b", "-o", "NUL"}, 0},
+        {"the NUL device in a folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\nul"}, 0},
+        {"a batch with -o", {"--batch", "a.csv", "--out-dir", folder, "-o", "x.png"}, 2},
     };
+    QFile notes(m_dir.filePath("ok.png.tmp"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("notes\r\n");
+    notes.close();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Finished run = Windows(c.arguments);
@@ -133,6 +169,14 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
     }
     EXPECT_EQ(QImage(m_dir.filePath("ok.png")).size(), QSize(76, 76));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("x.svg")));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "notes\r\n") << "a file of the user's was overwritten";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"ok.png", "ok.png.tmp"}));
+
+    // The picture through the standard output, a pipe here.
+    const Finished piped = Windows({"--top", "a", "--bottom", "b", "-o", "-"});
+    EXPECT_EQ(piped.status, 0) << piped.errors.toStdString();
+    EXPECT_EQ(QImage::fromData(piped.outBytes, "PNG").size(), QSize(76, 76));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/win32/win32_error.h"
 #include "platform/win32/windows_api.h"
@@ -39,7 +40,7 @@ bool NamesDevice(const std::wstring& path) {
     if (length == 0) return false;
     std::wstring full(length, L'\0');
     full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
-    return full.rfind(L"\\\\.\\", 0) == 0;
+    return std::wstring_view(full).substr(0, 4) == std::wstring_view(L"\\\\.\\");
 }
 
 std::error_code WriteInPlace(const std::wstring& device, std::string_view contents) {
