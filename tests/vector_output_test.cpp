@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -165,9 +166,9 @@ double Cover(QRgb pixel) { return qAlpha(pixel) / 255.0 * std::max(qRed(pixel) -
 bool Inked(QRgb pixel) { return Cover(pixel) >= 0.25; }
 
 // The stamp that DrawStamp paints for the same inputs.
-QImage Painted() {
+QImage Painted(const QString& top = QString::fromUtf8("○○支部")) {
     std::unique_ptr<TBitmap> picture;
-    DrawStampWithDateText(picture, {}, {ToAnsi("○○支部"), ToAnsi("見本花子"), 0, 10},
+    DrawStampWithDateText(picture, {}, {ToAnsi(top.toStdString()), ToAnsi("見本花子"), 0, 10},
                           ToAnsi("2024/05/01"));
     return ImageOf(*picture).copy();
 }
@@ -252,6 +253,55 @@ TEST_F(VectorOutput, TransparentDrawsNoWhite) {
             EXPECT_LE(StrayInk(drawn, expected), 4);
             EXPECT_LE(StrayInk(expected, drawn), 4);
         }
+    }
+}
+
+// A text far longer than the stamp shows makes a file no larger than one that fills the
+// line: what lies outside the picture is left out, what crosses its edge is cut there.
+TEST_F(VectorOutput, FilesGrowWithWhatIsSeenNotWithTheText) {
+    const QString filling = QString::fromUtf8("○○支部長長");  // runs a little past the ring
+    const QString endless = filling + QString::fromUtf8("長").repeated(30000);
+    for (const auto& [file, pixels] : std::map<std::string, Rasteriser>{
+             {"stamp.svg", SvgPixels}, {"stamp.pdf", PdfPixels}}) {
+        SCOPED_TRACE(file);
+        const QString out = Output(file.c_str());
+        const QStringList stamp{"--bottom", "見本花子", "--date", "2024-05-01", "-o", out};
+        ASSERT_EQ(RunToEnd(MARUPO_RENDER_PATH, QStringList{"--top", filling} + stamp).status, 0);
+        const qint64 fillingSize = QFileInfo(out).size();
+        const Finished run = RunToEnd(MARUPO_RENDER_PATH, QStringList{"--top", endless} + stamp);
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        const qint64 endlessSize = QFileInfo(out).size();
+        std::cout << "  " << file << ": " << fillingSize << " bytes for the line, " << endlessSize
+                  << " for 30,000 characters more\n";
+        EXPECT_LE(endlessSize, 2 * fillingSize);
+        const QImage drawn = pixels(out, false);
+        const QImage expected = Painted(endless);
+        EXPECT_LE(StrayInk(drawn, expected), 4);
+        EXPECT_LE(StrayInk(expected, drawn), 4);
+    }
+}
+
+// The ink is drawn whatever its colour, white on transparent paper among them.
+TEST_F(VectorOutput, WhiteInkOnTransparentPaperIsDrawn) {
+    for (const auto& [file, pixels] : std::map<std::string, Rasteriser>{
+             {"stamp.svg", SvgPixels}, {"stamp.pdf", PdfPixels}}) {
+        SCOPED_TRACE(file);
+        const QString out = Output(file.c_str());
+        const Finished run = RunToEnd(
+            MARUPO_RENDER_PATH, kStamp + QStringList{"--transparent", "--color", "#ffffff", "-o", out});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        const QImage drawn = pixels(out, true);
+        int opaque = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                if (qAlpha(pixel) < 128) continue;
+                ++opaque;
+                EXPECT_GT(qRed(pixel), 200) << x << "," << y;
+                EXPECT_GT(qBlue(pixel), 200) << x << "," << y;
+            }
+        }
+        EXPECT_GT(opaque, 400) << "the white ink is missing";
     }
 }
 
