@@ -2,7 +2,8 @@
 # Whole-process figures of marupo-render for many stamps, beside ImageMagick drawing a
 # comparable picture (a red ring, two lines, three texts) once per process, as a script
 # without a batch mode must: 1,000 stamps from one CSV file in one run; one single picture
-# at the design's size, at 600 dpi, as SVG and as PDF; the peak memory of each. Needs
+# at the design's size, at 600 dpi, as SVG and as PDF; a CSV file of 100 MB; the peak
+# memory of each. Needs
 # ImageMagick's convert (Debian: imagemagick) for the comparison.
 #   sh bench/measure_batch.sh [build folder, default build/default] [STAMPS, default 1000]
 set -eu
@@ -29,6 +30,21 @@ start=$(now)
 batch=$(($(now) - start))
 printf 'marupo-render   %5s stamps in one run %6s s, peak %6s KiB\n' \
     "$stamps" "$(seconds "$batch")" "$(tail -n 1 "$work/batch.rss")"
+
+# A CSV file of 100 MB: a few stamps among a long file (a million rows that are blank
+# lines, which are no rows), read through twice, once to check it and once to draw.
+{
+    echo "top,bottom,date,size"
+    echo "営業部,山田,2024-05-01,10"
+    head -c 104857600 /dev/zero | tr '\0' '\n'
+    echo "総務部,鈴木,2024-05-01,10"
+} >"$work/large.csv"
+start=$(now)
+/usr/bin/time -f %M -o "$work/large.rss" "$render" --batch "$work/large.csv" --out-dir "$work/large"
+large=$(($(now) - start))
+printf 'marupo-render   a 100 MB CSV file      %6s s, peak %6s KiB\n' \
+    "$(seconds "$large")" "$(tail -n 1 "$work/large.rss")"
+rm -f "$work/large.csv"
 
 # A single picture takes some tens of milliseconds, mostly the start of the process: the
 # median of 11 runs, and the largest peak among them.

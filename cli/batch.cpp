@@ -119,6 +119,36 @@ class CsvParser {
     int m_quoteLine = 0;
 };
 
+// How far the text is valid UTF-8, as ConvertText reports it. By hand because iconv's UTF-8
+// to UTF-8 goes through UCS-4 and reads some 30 MB a second, a tenth of what a batch's
+// CSV file should take.
+ConversionResult CheckUtf8(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The sequence's length and the range of its second byte; the others are 80 to BF.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        if (length == 0) return {ConversionResult::Stop::Invalid, i};
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k == text.size()) return {ConversionResult::Stop::Incomplete, i};
+            const unsigned char next = byte(i + k);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return {ConversionResult::Stop::Invalid, i};
+        }
+        i += length;
+    }
+    return {ConversionResult::Stop::Done, text.size()};
+}
+
 TextEncoding TextEncodingOf(CsvEncoding encoding) {
     switch (encoding) {
         case CsvEncoding::Utf16: return TextEncoding::Utf16le;
@@ -150,9 +180,15 @@ std::optional<std::size_t> Decode(ByteSource& source, CsvEncoding encoding,
                 offset = mark.size();
             }
         }
-        text.clear();
-        const ConversionResult result = ConvertText(TextEncoding::Utf8, from, raw, text);
-        onText(text);
+        ConversionResult result{};
+        if (from == TextEncoding::Utf8) {
+            result = CheckUtf8(raw);
+            onText(std::string_view(raw).substr(0, result.consumed));
+        } else {
+            text.clear();
+            result = ConvertText(TextEncoding::Utf8, from, raw, text);
+            onText(text);
+        }
         if (result.stop == ConversionResult::Stop::Invalid ||
             (result.stop == ConversionResult::Stop::Incomplete && got == 0)) {
             return offset + result.consumed;

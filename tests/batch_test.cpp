@@ -71,6 +71,10 @@ TEST(CsvRows, BytesThatAreNoTextNameTheRowAndTheByte) {
          "row 2, byte 18: the file is no code page 932 text"},
         {"not UTF-8 though named so", "top,bottom\na,\x89\x63\n", CsvEncoding::Utf8,
          "row 1, byte 14: the file is no UTF-8 text"},
+        {"an overlong UTF-8 form", "a,\xC0\xAF\n", CsvEncoding::Utf8, "the header row, byte 3"},
+        {"a surrogate in UTF-8", "top,bottom\n\xED\xA0\x80,b\n", CsvEncoding::Utf8, "row 1, byte 12"},
+        {"beyond U+10FFFF", "top,bottom\n\xF4\x90\x80\x80,b\n", CsvEncoding::Utf8, "row 1, byte 12"},
+        {"UTF-8 cut at the end", "top,bottom\n\xE5\xB1", CsvEncoding::Utf8, "row 1, byte 12"},
         {"a lone surrogate in UTF-16", std::string("\xFF\xFEt\0,\0\x00\xD8x\0", 10), CsvEncoding::Detect,
          "the header row, byte 7: the file is no UTF-16 text"},
         {"UTF-16 cut in half", std::string("\xFF\xFEt\0,\0b", 7), CsvEncoding::Utf16,
@@ -94,7 +98,9 @@ TEST(CsvRows, LongFilesComeRowByRow) {
     int rows = 0;
     ReadCsvRows(source, CsvEncoding::Detect, [&](int row, std::vector<std::string>& fields) {
         ASSERT_EQ(row, rows++);
-        if (row > 0) ASSERT_EQ(fields, (std::vector<std::string>{"営業部", "山田" + std::to_string(row - 1)}));
+        if (row > 0) {
+            ASSERT_EQ(fields, (std::vector<std::string>{"営業部", "山田" + std::to_string(row - 1)}));
+        }
     });
     EXPECT_EQ(rows, 30001);
 }
