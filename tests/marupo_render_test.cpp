@@ -11,6 +11,7 @@
 
 #include "platform/cp932.h"
 #include "platform/qt/qt_surface.h"
+#include "file_testing.h"
 #include "process_testing.h"
 #include "stamp/draw_stamp.h"
 
@@ -29,14 +30,11 @@ Finished Render(const QStringList& arguments, bool fullDisk = false) {
 }
 
 QByteArray Contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QByteArray::fromStdString(ReadBytes(path.toStdString()));
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    WriteBytes(path.toStdString(), bytes.toStdString());
 }
 
 class MarupoRender : public testing::Test {

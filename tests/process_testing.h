@@ -19,11 +19,11 @@ inline Finished RunToEnd(const QString& program, const QStringList& arguments,
                          int timeoutMs = 120000) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted()) return {-1, {}, program + " could not be started"};
+    if (!process.waitForStarted()) return {-1, {}, program + " could not be started", {}};
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
-        return {-1, {}, program + " did not end in time"};
+        return {-1, {}, program + " did not end in time", {}};
     }
     const QByteArray out = process.readAllStandardOutput();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

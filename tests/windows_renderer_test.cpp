@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "file_testing.h"
 #include "process_testing.h"
 
 namespace marupo {
@@ -103,18 +104,14 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
 // A batch under Windows: the same pictures under the same names, Japanese ones included.
 TEST_F(WindowsRenderer, BatchWritesTheSameFilesAsTheLinuxRenderer) {
     const QString csv = m_dir.filePath("members.csv");
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("top,bottom,date,size\n○○支部,山田太郎,2024-05-01,10\n営業部,../花子,2019-05-01,16\n"
+    WriteBytes(csv.toStdString(),
+               "top,bottom,date,size\n○○支部,山田太郎,2024-05-01,10\n営業部,../花子,2019-05-01,16\n"
                "a,😀\n");
-    file.close();
     // The same rows as Excel saves them in code page 932.
     const QString cp932 = m_dir.filePath("members-cp932.csv");
-    QFile excel(cp932);
-    ASSERT_TRUE(excel.open(QIODevice::WriteOnly));
-    excel.write("top,bottom,date,size\r\n\x81\x9B\x81\x9B\x8E\x78\x95\x94,\x8E\x52\x93\x63\x91\xBE"
-                "\x98\x59,2024-05-01,10\r\n\x89\x63\x8B\xC6\x95\x94,../\x89\xD4\x8E\x71,2019-05-01,16\r\n");
-    excel.close();
+    WriteBytes(cp932.toStdString(),
+               "top,bottom,date,size\r\n\x81\x9B\x81\x9B\x8E\x78\x95\x94,\x8E\x52\x93\x63\x91\xBE"
+               "\x98\x59,2024-05-01,10\r\n\x89\x63\x8B\xC6\x95\x94,../\x89\xD4\x8E\x71,2019-05-01,16\r\n");
     struct Case {
         const char* name;
         QString csv;
@@ -157,10 +154,8 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         {"the NUL device in a folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\nul"}, 0},
         {"a batch with -o", {"--batch", "a.csv", "--out-dir", folder, "-o", "x.png"}, 2},
     };
-    QFile notes(m_dir.filePath("ok.png.tmp"));
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write("notes\r\n");
-    notes.close();
+    const std::string notes = m_dir.filePath("ok.png.tmp").toStdString();
+    WriteBytes(notes, "notes\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Finished run = Windows(c.arguments);
@@ -169,8 +164,7 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
     }
     EXPECT_EQ(QImage(m_dir.filePath("ok.png")).size(), QSize(76, 76));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("x.svg")));
-    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
-    EXPECT_EQ(notes.readAll(), "notes\r\n") << "a file of the user's was overwritten";
+    EXPECT_EQ(ReadBytes(notes), "notes\r\n") << "a file of the user's was overwritten";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"ok.png", "ok.png.tmp"}));
 
     // The picture through the standard output, a pipe here.
