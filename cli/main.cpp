@@ -106,16 +106,20 @@ std::filesystem::path PathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// Why a file that is only read cannot be: missing, a folder, refused; nothing where it can.
+// Why a file that is only read cannot be: missing, a folder, or a regular file that is
+// refused; nothing where it can. A FIFO is not opened to find out, since its writer
+// gives its text to the first reader only.
 std::optional<std::string> UnreadableReason(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(PathOf(path), error);
     if (error) return error.message();
     if (std::filesystem::is_directory(status))
         return std::make_error_code(std::errc::is_a_directory).message();
-    errno = 0;
-    std::ifstream file(PathOf(path), std::ios::binary);
-    if (!file) return std::generic_category().message(errno ? errno : EACCES);
+    if (std::filesystem::is_regular_file(status)) {
+        errno = 0;
+        std::ifstream file(PathOf(path), std::ios::binary);
+        if (!file) return std::generic_category().message(errno ? errno : EACCES);
+    }
     return std::nullopt;
 }
 
@@ -180,8 +184,11 @@ std::unique_ptr<marupo::ByteSource> OpenCsv(const std::string& path) {
         auto file = std::make_unique<marupo::FileSource>(path);
         if (file->IsOpen()) return file;
     }
+    errno = 0;
     std::ifstream stream(PathOf(path), std::ios::binary);
-    if (!stream) throw BadInput{"--batch: cannot read " + path};
+    if (!stream)
+        throw BadInput{"--batch: cannot read " + path + ": " +
+                       std::generic_category().message(errno ? errno : EACCES)};
     std::ostringstream contents;
     contents << stream.rdbuf();
     return std::make_unique<marupo::TextSource>(contents.str());

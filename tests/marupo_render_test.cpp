@@ -357,17 +357,22 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
                "😀,b\n"
                "x,/,,big\n"
                "q,\"line\nbreak\"\n"
-               "総務,/,2024-05-01\n");
+               "総務,/,2024-05-01\n"
+               "t,タブ\tあり\n");
+    file.write(QByteArray("n,ヌル\0あり\n", 16));
     file.close();
     const QString folder = Output("stamps");
     const Finished run = Render({"--batch", csv, "--out-dir", folder, "--date-format",
                                      "gge.m.d", "--date", "2024-06-01"});
     EXPECT_EQ(run.status, 2) << "some rows were skipped";
-    for (const char* row : {"row 3: date", "row 4: top text", "row 5: font size", "row 6: bottom"}) {
+    for (const char* row : {"row 3: date", "row 4: top text", "row 5: font size",
+                            "row 6: bottom text: holds the control character U+000A",
+                            "row 8: bottom text: holds the control character U+0009",
+                            "row 9: bottom text: holds the control character U+0000"}) {
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(row))) << row << "\n"
                                                                  << run.errors.toStdString();
     }
-    EXPECT_EQ(run.errors.count('\n'), 4) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count('\n'), 6) << run.errors.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               (QStringList{QString::fromUtf8("0001-山田太郎.png"), "0002-_._x.png", "0007-_.png"}));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -550,6 +555,27 @@ TEST_F(MarupoRender, FullDiskEndsTheBatchWithOneLine) {
     EXPECT_TRUE(run.errors.contains("No space left on device")) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(QString("%1 of 200 pictures written").arg(written.size())))
         << run.errors.toStdString();
+}
+
+// A pipe or FIFO gives its text once, to the first reader: the batch reads it whole, once,
+// and draws from what it read.
+TEST_F(MarupoRender, BatchReadsAFifoOrStandardInputOnce) {
+    const QString fifo = Output("rows.fifo");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    std::thread writer([&] {
+        QFile pipe(fifo);
+        if (pipe.open(QIODevice::WriteOnly)) pipe.write("top,bottom\n営業,鈴木\n");
+    });
+    const Finished fromFifo = Render({"--batch", fifo, "--out-dir", Output("fifo")});
+    writer.join();
+    EXPECT_EQ(fromFifo.status, 0) << fromFifo.errors.toStdString();
+    EXPECT_EQ(Entries(Output("fifo")), QStringList{QString::fromUtf8("0001-鈴木.png")});
+
+    const Finished fromStdin = RunToEnd(
+        "sh", {"-c", "printf 'top,bottom\\n総務,山田\\n' | \"$0\" --batch /dev/stdin --out-dir \"$1\"",
+               QStringLiteral(MARUPO_RENDER_PATH), Output("stdin")});
+    EXPECT_EQ(fromStdin.status, 0) << fromStdin.errors.toStdString();
+    EXPECT_EQ(Entries(Output("stdin")), QStringList{QString::fromUtf8("0001-山田.png")});
 }
 
 }  // namespace
