@@ -5,6 +5,8 @@
 // is given (MARUPO_WIN32_BUILD, as scripts/test does); skips with the reason elsewhere.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -260,6 +262,34 @@ TEST_F(WineEndToEnd, FirstRunShowsTheDesignAtItsPixelsAndStoresIt) {
               std::make_tuple(3, 78, 177, 25, std::string("ﾏﾙﾎﾟ作成")));
     CloseAndExpectExitZero();
     EXPECT_EQ(ReadBytes(Ini()), kFirstRunFile) << "closing saves nothing";
+}
+
+// The borderless fields start their text at their edge after every font change, and a
+// field that had to scroll shows its text from the start again once a preset makes it fit.
+TEST_F(WineEndToEnd, EditFieldsShowTheirWholeTextFromTheirEdge) {
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    const auto edits = [&] {
+        return QString::fromUtf8(Wine().Probe({"edits"}).out).split('\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(edits(), (QStringList{"edit 0 0 0 ○○支部", "edit 0 0 0 見本花子"}));
+
+    // Four characters fill the normal field, whose caret at the end scrolls it by one.
+    Click(30, 56);
+    Keys({"End", "shift+Home", "BackSpace"});
+    TypeJapanese("一二三四");
+    QThread::msleep(300);
+    const QStringList typed = edits();
+    ASSERT_EQ(typed.size(), 2);
+    EXPECT_TRUE(typed[1].startsWith("edit 0 0 ") && typed[1].endsWith(" 一二三四"))
+        << typed[1].toStdString();
+    std::cout << "  typed: " << typed[1].toStdString() << "\n";
+
+    Click(30, 56, 3);  // the small size, wide enough for five
+    QThread::msleep(300);
+    Keys({"Down", "Down", "Down", "Return"});
+    QThread::msleep(300);
+    EXPECT_EQ(edits(), (QStringList{"edit 0 0 0 ○○支部", "edit 0 0 0 一二三四"}));
+    CloseAndExpectExitZero();
 }
 
 TEST_F(WineEndToEnd, ButtonReplacesTheClipboardWithTheStampAndSaves) {

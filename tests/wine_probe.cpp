@@ -1,7 +1,7 @@
 // A helper for the Windows end-to-end tests, run under the same Wine server as the program:
 // it reads from outside what a user sees (window texts, places, the clipboard's formats,
 // the error box) and does what another program would (hold the clipboard open).
-//   wine_probe controls | origin | box | ok | formats | close | acp | idle |
+//   wine_probe controls | edits | origin | box | ok | formats | close | acp | idle |
 //              hold-clipboard MILLISECONDS
 #include <windows.h>
 
@@ -78,6 +78,18 @@ int main(int argc, char** argv) {
         GetClientRect(window, &client);
         std::printf("client %ld %ld\n", client.right, client.bottom);
         EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(window));
+        return 0;
+    }
+    if (command == "edits") {  // each field's margins and first character shown, and its text
+        const HWND window = MainWindow();
+        if (!window) return 1;
+        for (HWND child = FindWindowExA(window, nullptr, "Edit", nullptr); child;
+             child = FindWindowExA(window, child, "Edit", nullptr)) {
+            const auto margins = static_cast<DWORD>(SendMessageW(child, EM_GETMARGINS, 0, 0));
+            std::printf("edit %u %u %ld %s\n", LOWORD(margins), HIWORD(margins),
+                        static_cast<long>(SendMessageW(child, EM_GETFIRSTVISIBLELINE, 0, 0)),
+                        TextOf(child).c_str());
+        }
         return 0;
     }
     if (command == "box") {

@@ -438,6 +438,13 @@ class Win32Edit : public Win32Control<EditHandle>, public NotifiedControl {
         m_form.SetTextColour(m_hwnd, font.color ? ToColorRef(*font.color)
                                                 : GetSysColor(COLOR_WINDOWTEXT));
         ApplyFont(font);
+        // Each font resets the margins to the font's own; the design's field has none.
+        SendMessageA(m_hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+        ShowFromTheStart();
+    }
+    void SetBounds(const TRect& r) override {
+        Win32Control::SetBounds(r);
+        ShowFromTheStart();
     }
 
     void Command(WORD notification) override {
@@ -473,6 +480,19 @@ class Win32Edit : public Win32Control<EditHandle>, public NotifiedControl {
 
   private:
     static int GET_X_LPARAM(LPARAM l) { return static_cast<short>(LOWORD(l)); }
+
+    // A field that scrolled while it was narrower shows its text from the start after a
+    // change of font or size: the field scrolls to the start, and the selection is put back
+    // as it was without scrolling to it.
+    void ShowFromTheStart() {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(m_hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        SendMessageW(m_hwnd, EM_SETSEL, 0, 0);
+        SendMessageW(m_hwnd, EM_SCROLLCARET, 0, 0);
+        SendMessageW(m_hwnd, EM_SETSEL, start, static_cast<LPARAM>(end));
+    }
     static int GET_Y_LPARAM(LPARAM l) { return static_cast<short>(HIWORD(l)); }
 
     void NoteState() {
