@@ -341,6 +341,35 @@ TEST_F(WineEndToEnd, PresetsFromThePopupMenuAndTypedJapaneseWithinTheLimit) {
     CloseAndExpectExitZero();
 }
 
+// The focused control stays focused when the window is minimised and restored, and when
+// the user goes to another program and comes back, as in any Windows program.
+TEST_F(WineEndToEnd, FocusComesBackAfterMinimisingAndAnotherProgram) {
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    const auto focus = [&] { return Wine().Probe({"focus"}).out.trimmed().toStdString(); };
+    EXPECT_EQ(focus(), "SysDateTimePick32 1 27") << "the picker has the focus at the start";
+
+    Click(30, 20);
+    QThread::msleep(200);
+    ASSERT_EQ(focus(), "Edit 12 13");
+    Wine().Probe({"minimise"});
+    QThread::msleep(500);
+    Wine().Probe({"restore"});
+    QThread::msleep(500);
+    EXPECT_EQ(focus(), "Edit 12 13") << "after minimising and restoring";
+
+    Click(30, 56);
+    QThread::msleep(200);
+    ASSERT_EQ(focus(), "Edit 12 50");
+    const Output elsewhere = Wine().Probe({"elsewhere", "600"});
+    EXPECT_TRUE(elsewhere.out.contains("active here")) << elsewhere.out.toStdString();
+    QThread::msleep(300);
+    EXPECT_EQ(focus(), "Edit 12 50") << "after another program";
+    Keys({"End", "shift+Home", "BackSpace", "x"});  // typing reaches the field
+    QThread::msleep(300);
+    EXPECT_EQ(ControlOfClass(Controls(), "Edit", 1)->text, "x");
+    CloseAndExpectExitZero();
+}
+
 // A change made with the keyboard in the date picker reaches the stamp with no other step:
 // a click on the day selects it, the arrow key changes it, the button is pressed at once.
 TEST_F(WineEndToEnd, DateChangedInThePickerReachesTheStamp) {
@@ -405,6 +434,9 @@ TEST_F(WineEndToEnd, ClipboardHeldByAnotherProgramIsReportedAndNothingSaved) {
     Wine().Probe({"ok"});
     holder.kill();
     holder.waitForFinished(5000);
+    QThread::msleep(300);
+    EXPECT_EQ(Wine().Probe({"focus"}).out.trimmed(), "Button 3 78")
+        << "the button that was pressed has the focus again";
     CloseAndExpectExitZero();
 }
 

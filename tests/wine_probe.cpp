@@ -92,6 +92,46 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (command == "focus") {  // the control with the focus in the program's thread
+        const HWND window = MainWindow();
+        if (!window) return 1;
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
+        if (!info.hwndFocus) {
+            std::printf("none\n");
+        } else if (info.hwndFocus == window) {
+            std::printf("form\n");
+        } else {
+            RECT r;
+            GetWindowRect(info.hwndFocus, &r);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+            std::printf("%s %ld %ld\n", ClassOf(info.hwndFocus).c_str(), r.left, r.top);
+        }
+        return 0;
+    }
+    if (command == "minimise" || command == "restore") {
+        const HWND window = MainWindow();
+        if (!window) return 1;
+        PostMessageA(window, WM_SYSCOMMAND, command == "minimise" ? SC_MINIMIZE : SC_RESTORE, 0);
+        return 0;
+    }
+    if (command == "elsewhere" && argc > 2) {  // another program's window in front for a while
+        const HWND other = CreateWindowExA(0, "Static", "elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                           0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+        if (!other) return 1;
+        SetForegroundWindow(other);
+        const DWORD until = GetTickCount() + static_cast<DWORD>(std::atoi(argv[2]));
+        MSG message;
+        while (GetTickCount() < until) {
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+            Sleep(10);
+        }
+        std::printf("active %s\n", GetForegroundWindow() == other ? "here" : "not here");
+        DestroyWindow(other);
+        SetForegroundWindow(MainWindow());
+        return 0;
+    }
     if (command == "box") {
         const HWND box = Box();
         if (!box) return 1;

@@ -203,6 +203,10 @@ class Win32Form : public FormHandle {
   private:
     static HWND HwndOf(ControlHandle* control);
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+    void NoteFocus() {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(m_hwnd, focus)) m_lastFocus = focus;
+    }
 
     TForm& m_owner;
     HWND m_hwnd = nullptr;
@@ -212,6 +216,7 @@ class Win32Form : public FormHandle {
     int m_windowWidth = 0;
     int m_windowHeight = 0;
     HWND m_focusWanted = nullptr;
+    HWND m_lastFocus = nullptr;
     std::vector<const GraphicControl*> m_graphics;
     std::map<HWND, COLORREF> m_textColours;
 };
@@ -317,6 +322,27 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
                 if (NotifiedControl* control = NotifiedOf(child)) control->Command(HIWORD(w));
             }
             return 0;
+        }
+        // The focused control is kept across deactivation, as the dialog manager keeps it:
+        // noted when the window loses the activation (to another program, to the error box,
+        // to the taskbar when minimised), given back when the focus comes to the window.
+        case WM_ACTIVATE:
+            if (LOWORD(w) == WA_INACTIVE) NoteFocus();
+            break;
+        case WM_SYSCOMMAND:
+            if ((w & 0xFFF0) == SC_MINIMIZE) NoteFocus();  // minimising drops the focus first
+            break;
+        case WM_SETFOCUS:
+            if (m_lastFocus && IsWindow(m_lastFocus) && IsChild(m_hwnd, m_lastFocus)) {
+                ::SetFocus(m_lastFocus);
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            // The picker's drop-down calendar gives the focus back to the picker it belongs to.
+            const auto* header = reinterpret_cast<const NMHDR*>(l);
+            if (header->code == static_cast<UINT>(DTN_CLOSEUP)) ::SetFocus(header->hwndFrom);
+            break;
         }
         case WM_SETTINGCHANGE:
             FromWindowProcedure([this] { m_owner.SettingChanged(); });
