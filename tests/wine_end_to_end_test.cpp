@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -367,6 +368,43 @@ TEST_F(WineEndToEnd, FocusComesBackAfterMinimisingAndAnotherProgram) {
     Keys({"End", "shift+Home", "BackSpace", "x"});  // typing reaches the field
     QThread::msleep(300);
     EXPECT_EQ(ControlOfClass(Controls(), "Edit", 1)->text, "x");
+    CloseAndExpectExitZero();
+}
+
+// Every control has an ID of its own and no button is the default: Enter presses the button
+// only while it has the focus, and Enter in a field or the picker, or Escape, does nothing.
+TEST_F(WineEndToEnd, EnterPressesTheButtonOnlyWhileItHasTheFocus) {
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    const QList<QByteArray> ids = Wine().Probe({"ids"}).out.trimmed().split('\n');
+    ASSERT_EQ(ids.size(), 5) << ids.join('\n').toStdString();
+    std::set<int> distinct;
+    for (int i = 0; i < 4; ++i) {
+        const int id = ids[i].split(' ').value(1).toInt();
+        EXPECT_GT(id, 11) << ids[i].toStdString() << ": an ID that the dialog manager gives a meaning (IDOK to IDCONTINUE)";
+        distinct.insert(id);
+    }
+    EXPECT_EQ(distinct.size(), 4u);
+    EXPECT_EQ(ids[4], "defid 0");
+
+    const auto focus = [&] { return Wine().Probe({"focus"}).out.trimmed().toStdString(); };
+    const std::string stored = ReadBytes(Ini());
+    Click(30, 56);
+    Keys({"End", "shift+Home", "BackSpace", "x", "Return", "Escape"});
+    QThread::msleep(300);
+    ASSERT_EQ(ControlOfClass(Controls(), "Edit", 1)->text, "x");
+    EXPECT_EQ(ReadBytes(Ini()), stored) << "Enter in a field pressed the button";
+    Keys({"Tab"});  // to the picker
+    QThread::msleep(200);
+    ASSERT_EQ(focus(), "SysDateTimePick32 1 27");
+    Keys({"Return", "Escape"});
+    QThread::msleep(300);
+    EXPECT_EQ(ReadBytes(Ini()), stored) << "Enter in the picker pressed the button";
+    Keys({"Tab"});  // to the button
+    QThread::msleep(200);
+    ASSERT_EQ(focus(), "Button 3 78");
+    Keys({"Return"});
+    EXPECT_EQ(ClipboardPicture(), Expected("○○支部", "x", 10));
+    EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName=x\r\nFontSize=10\r\n");
     CloseAndExpectExitZero();
 }
 

@@ -1,7 +1,8 @@
 // A helper for the Windows end-to-end tests, run under the same Wine server as the program:
 // it reads from outside what a user sees (window texts, places, the clipboard's formats,
 // the error box) and does what another program would (hold the clipboard open).
-//   wine_probe controls | edits | origin | box | ok | formats | close | acp | idle |
+//   wine_probe controls | edits | ids | focus | minimise | restore | elsewhere MILLISECONDS |
+//              origin | box | ok | formats | close | acp | idle |
 //              hold-clipboard MILLISECONDS
 #include <windows.h>
 
@@ -90,6 +91,14 @@ int main(int argc, char** argv) {
                         static_cast<long>(SendMessageW(child, EM_GETFIRSTVISIBLELINE, 0, 0)),
                         TextOf(child).c_str());
         }
+        return 0;
+    }
+    if (command == "ids") {  // each control's ID, and what the window says its default is
+        const HWND window = MainWindow();
+        if (!window) return 1;
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            std::printf("%s %d\n", ClassOf(child).c_str(), GetDlgCtrlID(child));
+        std::printf("defid %lx\n", static_cast<unsigned long>(SendMessageW(window, DM_GETDEFID, 0, 0)));
         return 0;
     }
     if (command == "focus") {  // the control with the focus in the program's thread

@@ -182,6 +182,9 @@ class Win32Form : public FormHandle {
 
     HWND Hwnd() const { return m_hwnd; }
     HFONT Font() const { return m_font.Get(); }
+    // Each child's own ID, above those that the dialog manager gives a meaning (IDOK,
+    // IDCANCEL and the like).
+    INT_PTR NextControlId() { return m_nextControlId++; }
     // A child asked for the focus; a hidden window gives it when it is shown.
     void FocusWanted(HWND child) {
         if (Visible()) {
@@ -217,6 +220,7 @@ class Win32Form : public FormHandle {
     int m_windowHeight = 0;
     HWND m_focusWanted = nullptr;
     HWND m_lastFocus = nullptr;
+    INT_PTR m_nextControlId = 100;
     std::vector<const GraphicControl*> m_graphics;
     std::map<HWND, COLORREF> m_textColours;
 };
@@ -237,7 +241,8 @@ Win32Control<Interface>::Win32Control(Win32Form& form, const char* windowClass, 
                                       DWORD exStyle)
     : m_form(form),
       m_hwnd(CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                             form.Hwnd(), nullptr, Instance(), nullptr)) {
+                             form.Hwnd(), reinterpret_cast<HMENU>(form.NextControlId()), Instance(),
+                             nullptr)) {
     if (!m_hwnd) throw EOutOfResources();
     SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
 }
@@ -316,8 +321,22 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
             SetBkColor(dc, GetSysColor(COLOR_WINDOW));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         }
+        // No button is the default: Enter presses a button only while it has the focus, and
+        // does nothing in a field or the picker. The dialog manager, finding no default,
+        // reports Enter as IDOK and Escape as IDCANCEL, from no control.
+        case DM_GETDEFID:
+            return 0;
         case WM_COMMAND: {
-            const HWND child = reinterpret_cast<HWND>(l);
+            HWND child = reinterpret_cast<HWND>(l);
+            if (!child && LOWORD(w) == IDOK) {
+                const HWND focus = GetFocus();
+                char windowClass[16] = {};
+                if (focus && IsChild(m_hwnd, focus) && GetClassNameA(focus, windowClass, sizeof windowClass) &&
+                    lstrcmpiA(windowClass, "BUTTON") == 0) {
+                    child = focus;
+                    w = MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED);
+                }
+            }
             if (child) {
                 if (NotifiedControl* control = NotifiedOf(child)) control->Command(HIWORD(w));
             }
