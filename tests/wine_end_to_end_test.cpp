@@ -9,6 +9,8 @@
 #include <set>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QXmlStreamReader>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
@@ -16,6 +18,7 @@
 #include <map>
 
 #include "file_testing.h"
+#include "process_testing.h"
 #include "platform/cp932.h"
 #include "platform/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
@@ -490,6 +493,73 @@ TEST_F(WineEndToEnd, RefusedSettingsWriteIsReportedBeforeTheWindowOpens) {
     EXPECT_TRUE(FindWindow("Marupo", 0).isEmpty()) << "the window opened before the report";
     Wine().Probe({"ok"});
     ASSERT_FALSE(FindWindow("Marupo").isEmpty()) << "the window did not open after the report";
+    CloseAndExpectExitZero();
+}
+
+// What Windows and Explorer read from the programs: a manifest that runs them as the user
+// on every supported system (the window also with Common Controls 6 and aware of the
+// system's density), the window's icon in five sizes, and the version in Japanese.
+TEST_F(WineEndToEnd, ProgramsCarryTheirManifestIconAndVersion) {
+    for (const char* tool : {"wrestool", "icotool"}) {
+        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs icoutils)";
+    }
+    struct Case {
+        const char* exe;
+        bool window;
+        const char* description;
+    };
+    for (const Case& c : {Case{"ui/marupo.exe", true, "マルポ"},
+                          Case{"cli/marupo-render.exe", false, "マルポ (コマンドライン)"}}) {
+        SCOPED_TRACE(c.exe);
+        const QString exe = QDir(Win32Build()).filePath(c.exe);
+        const Finished manifest = RunToEnd("wrestool", {"-x", "--raw", "--type=24", exe});
+        ASSERT_EQ(manifest.status, 0) << manifest.errors.toStdString();
+        QXmlStreamReader xml(manifest.outBytes.left(manifest.outBytes.lastIndexOf('>') + 1));
+        std::map<QString, QString> seen;  // element, and the attribute or text that counts
+        int systems = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            const QString name = xml.name().toString();
+            if (name == "requestedExecutionLevel") seen[name] = xml.attributes().value("level").toString();
+            if (name == "supportedOS") ++systems;
+            if (name == "assemblyIdentity" && xml.attributes().value("name") == QLatin1String("Microsoft.Windows.Common-Controls"))
+                seen["common controls"] = xml.attributes().value("version").toString();
+            if (name == "dpiAware" || name == "activeCodePage") seen[name] = xml.readElementText();
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+        EXPECT_EQ(seen["requestedExecutionLevel"], "asInvoker");
+        EXPECT_EQ(systems, 4) << "Windows 7, 8, 8.1 and 10/11";
+        EXPECT_EQ(seen.count("activeCodePage"), 0u) << "the programs live in the system's code page";
+        EXPECT_EQ(seen["common controls"], c.window ? "6.0.0.0" : "");
+        EXPECT_EQ(seen["dpiAware"], c.window ? "true" : "");
+
+        const QString version = QString::fromUtf8(
+            Wine().Probe({"version", QString::fromStdString(OnDriveZ(exe.toStdString()))}).out);
+        const QString name = QFileInfo(exe).fileName();
+        for (const QString& line :
+             {QString("FileDescription=") + QString::fromUtf8(c.description), QString("ProductName=マルポ"),
+              QString("FileVersion=" MARUPO_VERSION), QString("ProductVersion=" MARUPO_VERSION),
+              "OriginalFilename=" + name}) {
+            EXPECT_TRUE(version.contains(line + "\n")) << line.toStdString() << " in\n" << version.toStdString();
+        }
+        EXPECT_TRUE(version.contains("LegalCopyright=Copyright")) << version.toStdString();
+    }
+
+    const QString icon = QString::fromStdString(m_folder.Path("marupo.ico"));
+    ASSERT_EQ(RunToEnd("wrestool", {"-x", "--type=14", "-o", icon,
+                                    QDir(Win32Build()).filePath("ui/marupo.exe")}).status, 0);
+    const Finished sizes = RunToEnd("icotool", {"-l", icon});
+    for (const char* size : {"16", "24", "32", "48", "256"})
+        EXPECT_TRUE(sizes.out.contains(QString("--width=%1 --height=%1 ").arg(size))) << sizes.out.toStdString();
+    EXPECT_EQ(sizes.out.count("--icon"), 5) << sizes.out.toStdString();
+
+    // The window's icons as the desktop gets them from Wine: the large and the small one.
+    // (Wine answers no other process's questions about a window's icons.)
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    const Output shown = RunTool("xprop", {"-id", QString::fromUtf8(FindWindow("Marupo")), "_NET_WM_ICON"},
+                                 Wine().Display());
+    EXPECT_TRUE(shown.out.contains("Icon (32 x 32)")) << shown.out.left(200).toStdString();
+    EXPECT_TRUE(shown.out.contains("Icon (16 x 16)")) << shown.out.left(200).toStdString();
     CloseAndExpectExitZero();
 }
 

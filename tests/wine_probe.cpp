@@ -2,7 +2,7 @@
 // it reads from outside what a user sees (window texts, places, the clipboard's formats,
 // the error box) and does what another program would (hold the clipboard open).
 //   wine_probe controls | edits | ids | focus | minimise | restore | elsewhere MILLISECONDS |
-//              origin | box | ok | formats | close | acp | idle |
+//              version EXE | origin | box | ok | formats | close | acp | idle |
 //              hold-clipboard MILLISECONDS
 #include <windows.h>
 
@@ -33,6 +33,13 @@ std::string ClassOf(HWND window) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
+}
+
+std::wstring Wide(const char* utf8) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), size);
+    return wide;
 }
 
 HWND MainWindow() { return FindWindowA("TForm1", "Marupo"); }
@@ -90,6 +97,24 @@ int main(int argc, char** argv) {
             std::printf("edit %u %u %ld %s\n", LOWORD(margins), HIWORD(margins),
                         static_cast<long>(SendMessageW(child, EM_GETFIRSTVISIBLELINE, 0, 0)),
                         TextOf(child).c_str());
+        }
+        return 0;
+    }
+    if (command == "version" && argc > 2) {  // a program's version strings, in Japanese
+        const std::wstring path = Wide(argv[2]);
+        DWORD ignored = 0;
+        const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        if (size == 0) return 1;
+        std::string block(size, '\0');
+        if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return 1;
+        for (const wchar_t* name : {L"FileDescription", L"ProductName", L"FileVersion",
+                                    L"ProductVersion", L"OriginalFilename", L"LegalCopyright"}) {
+            const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+            void* value = nullptr;
+            UINT length = 0;
+            const bool found = VerQueryValueW(block.data(), key.c_str(), &value, &length) && length > 0;
+            std::printf("%s=%s\n", Utf8(name).c_str(),
+                        found ? Utf8(static_cast<const wchar_t*>(value)).c_str() : "");
         }
         return 0;
     }

@@ -252,6 +252,13 @@ void Win32Control<Interface>::SetFocus() {
     m_form.FocusWanted(m_hwnd);
 }
 
+// The program's icon (resource 1) at the system's size for a metric, shared and never freed.
+HICON ProgramIcon(int sizeMetric) {
+    const int size = GetSystemMetrics(sizeMetric);
+    return static_cast<HICON>(
+        LoadImageA(Instance(), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, LR_SHARED));
+}
+
 // The window of a control; none for one that the form paints.
 HWND Win32Form::HwndOf(ControlHandle* control) {
     const auto* child = dynamic_cast<const Win32Child*>(control);
@@ -266,7 +273,8 @@ Win32Form::Win32Form(TForm& owner) : m_owner(owner) {
         windowClass.hInstance = Instance();
         windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.hIcon = LoadIconA(Instance(), MAKEINTRESOURCEA(1));
+        windowClass.hIcon = ProgramIcon(SM_CXICON);
+        windowClass.hIconSm = ProgramIcon(SM_CXSMICON);
         windowClass.lpszClassName = kFormClass;
         return RegisterClassExA(&windowClass);
     }();
@@ -279,6 +287,10 @@ Win32Form::Win32Form(TForm& owner) : m_owner(owner) {
                              CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, Instance(),
                              this);
     if (!m_hwnd) throw EOutOfResources();
+    // The window's own icons as well as its class's, which the caption, the taskbar and the
+    // task switcher show, each at the size it needs.
+    SendMessageA(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(SM_CXICON)));
+    SendMessageA(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(SM_CXSMICON)));
     if (!g_mainWindow) {
         g_mainWindow = m_hwnd;
         SetClipboardOwner(m_hwnd);
@@ -749,8 +761,8 @@ class Win32PopupMenu : public PopupMenuHandle {
 // whole; the dialog manager's keys (Tab, Enter on the focused button) on the main window.
 class Win32Application : public ApplicationHandle {
   public:
+    // The program's manifest makes it aware of the system's density, before any window.
     Win32Application() {
-        SetProcessDPIAware();
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_DATE_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
     }
