@@ -30,8 +30,8 @@ void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class EditLimit : public testing::TestWithParam<LimitCase> {};
 
-// A paste (insert) and an input method's commit go through the same check, and both keep
-// the start of what was inserted where the field cannot take all of it.
+// A paste (insert) and an input method's commit reach the field's rule of what it keeps
+// (whose own table is in edit_insertion_test.cpp), and the cursor stands after what was kept.
 TEST_P(EditLimit, InsertionIsCutToWhatFits) {
     const LimitCase& c = GetParam();
     for (const bool committed : {false, true}) {
@@ -57,23 +57,10 @@ TEST_P(EditLimit, InsertionIsCutToWhatFits) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditLimit,
     testing::Values(
-        LimitCase{"FourFullWidthFit", 8, "", "○○支部", "○○支部"},
         LimitCase{"FifthFullWidthCut", 8, "", "○○支部東", "○○支部"},
-        LimitCase{"HalfWidthKatakanaOneByteEach", 8, "", "ｱｲｳｴｵｶｷｸｹ", "ｱｲｳｴｵｶｷｸ"},
-        LimitCase{"NeverHalfACharacter", 8, "", "abcdefgあ", "abcdefg"},
-        LimitCase{"MixedFits", 8, "ab", "ｱあい", "abｱあい"},
-        LimitCase{"LargeTakesOneFullWidth", 2, "", "支部", "支"},
-        LimitCase{"LargeTakesTwoHalfWidth", 2, "", "ab", "ab"},
-        LimitCase{"LargeHalfThenFull", 2, "", "aあ", "a"},
-        LimitCase{"NoLimit", 0, "", "東京都千代田区霞が関一丁目", "東京都千代田区霞が関一丁目"},
         LimitCase{"NoCP932FormLeftOut", 0, "", "abc😀def", "abcdef"},
-        LimitCase{"HangulLeftOut", 10, "", "a한b", "ab"},
-        LimitCase{"GoodAfterBadKept", 10, "", "🍣食べたい", "食べたい"},
-        LimitCase{"GoodAfterBadKeptToTheLimit", 6, "", "🍣食べたい", "食べた"},
         LimitCase{"FirstLineOfAPaste", 0, "", "abc\r\ndef", "abc"},
-        LimitCase{"OverLongTextTakesNothing", 2, "○○支部", "x", "○○支部"},
-        LimitCase{"CutKeepsTheStartOfTheInsert", 10, "山田太郎", "田中", "山田田太郎", 1},
-        LimitCase{"InsertAtTheStart", 8, "田太郎", "田中", "田田太郎", 0}),
+        LimitCase{"CutKeepsTheStartOfTheInsert", 10, "山田太郎", "田中", "山田田太郎", 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Typing over a selection replaces it; the cut counts the bytes that stay.

@@ -6,93 +6,37 @@
 #include <tuple>
 
 #include "platform/cp932.h"
+#include "platform/edit_insertion.h"
 
 namespace marupo {
 namespace {
 
-// Bytes of a character in CP932, or no value where it has none.
-std::optional<int> CharacterBytes(char32_t character) {
-    const auto bytes = TryToAnsi(QString::fromUcs4(&character, 1).toStdString());
-    if (!bytes) return std::nullopt;
-    return static_cast<int>(bytes->Length());
-}
-
-int TextBytes(const QString& text) {
-    int bytes = 0;
-    for (const char32_t character : text.toUcs4()) bytes += CharacterBytes(character).value_or(1);
-    return bytes;
+std::u16string_view Units(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 }  // namespace
 
-// Cuts what an edit inserts to what the field can take. The edit replaced the selection
-// before it (or inserted at the cursor, an empty selection) with the inserted text, so
-// the insert is found from where it happened. Where the text changed otherwise (an undo,
-// a move within the field), what stands between the common start and end of the old and
-// new texts counts as inserted.
+// Cuts what an edit inserts to what the field can take (edit_insertion.h), from the text and
+// the selection before the edit.
 class Cp932Validator : public QValidator {
   public:
     explicit Cp932Validator(QtEdit* edit) : QValidator(edit), m_edit(edit) {}
 
     State validate(QString& input, int& pos) const override {
         if (m_edit->m_settingText) return Acceptable;
-        const QString& before = m_edit->m_lastText;
-        auto [prefix, suffix] = InsertedAtTheSelection(input, before);
-        if (prefix < 0) std::tie(prefix, suffix) = InsertedByDifference(input, before);
-
-        const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
-        if (inserted.isEmpty()) return Acceptable;
-        const int limit = m_edit->m_maxLength;
-        int budget = limit > 0 ? limit - TextBytes(input.left(prefix) + input.right(suffix))
-                               : std::numeric_limits<int>::max();
-
-        // Characters without CP932 form are left out; the rest are kept while they fit.
-        QString taken;
-        for (const char32_t character : inserted.toUcs4()) {
-            if (character == U'\r' || character == U'\n') break;
-            const std::optional<int> bytes = CharacterBytes(character);
-            if (!bytes) continue;
-            if (*bytes > budget) break;
-            budget -= *bytes;
-            taken += QString::fromUcs4(&character, 1);
-        }
-        if (taken == inserted) return Acceptable;
-        input = input.left(prefix) + taken + input.right(suffix);
-        pos = static_cast<int>(prefix + taken.size());
+        const qsizetype start = std::max<qsizetype>(m_edit->m_lastSelectionStart, 0);
+        const std::optional<KeptEdit> kept =
+            CutInsertion(Units(m_edit->m_lastText), static_cast<std::size_t>(start),
+                         static_cast<std::size_t>(start + std::max(m_edit->m_lastSelectionLength, 0)),
+                         Units(input), m_edit->m_maxLength);
+        if (!kept) return Acceptable;
+        input = QString::fromUtf16(kept->text.data(), static_cast<qsizetype>(kept->text.size()));
+        pos = static_cast<int>(kept->cursor);
         return Acceptable;
     }
 
   private:
-    using Span = std::pair<qsizetype, qsizetype>;  // lengths of the kept start and end
-
-    // The insert at the selection before the edit, or {-1, -1} where input is no such edit.
-    Span InsertedAtTheSelection(const QString& input, const QString& before) const {
-        const qsizetype start =
-            std::clamp<qsizetype>(m_edit->m_lastSelectionStart, 0, before.size());
-        const qsizetype end =
-            std::clamp<qsizetype>(start + m_edit->m_lastSelectionLength, start, before.size());
-        const qsizetype kept = before.size() - end;
-        if (input.size() < start + kept || !input.startsWith(QStringView(before).left(start)) ||
-            !input.endsWith(QStringView(before).mid(end))) {
-            return {-1, -1};
-        }
-        return {start, kept};
-    }
-
-    static Span InsertedByDifference(const QString& input, const QString& before) {
-        const qsizetype shorter = std::min(input.size(), before.size());
-        qsizetype prefix = 0;
-        while (prefix < shorter && input[prefix] == before[prefix]) ++prefix;
-        if (prefix > 0 && input[prefix - 1].isHighSurrogate()) --prefix;
-        qsizetype suffix = 0;
-        while (suffix < shorter - prefix &&
-               input[input.size() - 1 - suffix] == before[before.size() - 1 - suffix]) {
-            ++suffix;
-        }
-        if (suffix > 0 && input[input.size() - suffix].isLowSurrogate()) --suffix;
-        return {prefix, suffix};
-    }
-
     QtEdit* m_edit;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/button.h"
 #include "platform/cp932.h"
+#include "platform/edit_insertion.h"
 #include "platform/date_time_picker.h"
 #include "platform/edit.h"
 #include "platform/form.h"
@@ -428,31 +429,6 @@ class Subclass {
     WNDPROC m_original = nullptr;
 };
 
-// Bytes of one UTF-16 character in CP932, or -1 where it has none.
-int Cp932Bytes(std::wstring_view character) {
-    std::string utf8(static_cast<std::size_t>(character.size()) * 3, '\0');
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, character.data(), static_cast<int>(character.size()),
-                            utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(std::max(length, 0)));
-    const std::optional<AnsiString> bytes = TryToAnsi(utf8);
-    return bytes ? static_cast<int>(bytes->Length()) : -1;
-}
-
-std::size_t CharacterUnits(std::wstring_view text, std::size_t at) {
-    return at + 1 < text.size() && IS_HIGH_SURROGATE(text[at]) ? 2 : 1;
-}
-
-int TextBytes(std::wstring_view text) {
-    int bytes = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t units = CharacterUnits(text, i);
-        bytes += std::max(Cp932Bytes(text.substr(i, units)), 1);
-        i += units;
-    }
-    return bytes;
-}
-
 std::wstring WindowTextW(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(),
@@ -461,8 +437,7 @@ std::wstring WindowTextW(HWND hwnd) {
 }
 
 // The edit field: a borderless EDIT whose insertions are cut to what CP932 and the byte
-// limit allow, found from the selection before the edit (or, where the text changed in
-// another way, from the common start and end of the old and new texts).
+// limit allow, found from the text and the selection before the edit.
 class Win32Edit : public Win32Control<EditHandle>, public NotifiedControl {
   public:
     Win32Edit(TEdit& owner, Win32Form& form)
@@ -562,50 +537,24 @@ class Win32Edit : public Win32Control<EditHandle>, public NotifiedControl {
         m_lastEnd = std::clamp<std::size_t>(end, m_lastStart, m_last.size());
     }
 
+    // What the field keeps of the edit that was just made (edit_insertion.h).
     void CutInsertion() {
         const std::wstring now = WindowTextW(m_hwnd);
-        const std::wstring_view before = m_last;
-        std::size_t prefix = m_lastStart;
-        std::size_t suffix = before.size() - m_lastEnd;
-        const std::wstring_view view = now;
-        const bool atSelection = view.size() >= prefix + suffix &&
-                                 view.substr(0, prefix) == before.substr(0, prefix) &&
-                                 view.substr(view.size() - suffix) == before.substr(m_lastEnd);
-        if (!atSelection) {
-            const std::size_t shorter = std::min(view.size(), before.size());
-            prefix = 0;
-            while (prefix < shorter && view[prefix] == before[prefix]) ++prefix;
-            suffix = 0;
-            while (suffix < shorter - prefix &&
-                   view[view.size() - 1 - suffix] == before[before.size() - 1 - suffix])
-                ++suffix;
-        }
-        const std::wstring_view inserted = view.substr(prefix, view.size() - prefix - suffix);
-        int budget = m_maxLength > 0 ? m_maxLength - TextBytes(view.substr(0, prefix)) -
-                                           TextBytes(view.substr(view.size() - suffix))
-                                     : std::numeric_limits<int>::max();
-        std::wstring taken;
-        for (std::size_t i = 0; i < inserted.size();) {
-            const std::size_t units = CharacterUnits(inserted, i);
-            const std::wstring_view character = inserted.substr(i, units);
-            i += units;
-            if (character[0] == L'\r' || character[0] == L'\n') break;
-            const int bytes = Cp932Bytes(character);
-            if (bytes < 0) continue;
-            if (bytes > budget) break;
-            budget -= bytes;
-            taken += character;
-        }
-        if (taken.size() != inserted.size()) {
-            const std::wstring kept =
-                std::wstring(view.substr(0, prefix)) + taken + std::wstring(view.substr(view.size() - suffix));
+        const std::optional<KeptEdit> kept =
+            marupo::CutInsertion(Units(m_last), m_lastStart, m_lastEnd, Units(now), m_maxLength);
+        if (kept) {
+            const std::wstring text(kept->text.begin(), kept->text.end());
             m_setting = true;
-            SetWindowTextW(m_hwnd, kept.c_str());
+            SetWindowTextW(m_hwnd, text.c_str());
             m_setting = false;
-            const auto cursor = static_cast<WPARAM>(prefix + taken.size());
-            SendMessageW(m_hwnd, EM_SETSEL, cursor, static_cast<LPARAM>(cursor));
+            SendMessageW(m_hwnd, EM_SETSEL, kept->cursor, static_cast<LPARAM>(kept->cursor));
         }
         NoteState();
+    }
+
+    // Windows' wide characters are UTF-16 units.
+    static std::u16string_view Units(const std::wstring& text) {
+        return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
     }
 
     TEdit& m_owner;
