@@ -95,6 +95,8 @@ class PopupMenuHandle {
 };
 
 // The toolkit's application: its event loop, and the ways the program reports.
+// The toolkit's application: named for the system, titled for the user (on Windows the
+// title is the program's taskbar entry, which owns the main window).
 class ApplicationHandle {
   public:
     virtual ~ApplicationHandle() = default;
@@ -113,7 +115,8 @@ std::unique_ptr<PopupMenuHandle> NewPopupMenuHandle(TPopupMenu& owner, FormHandl
 
 // The toolkit's application, made before any window; name is the program's file name.
 std::unique_ptr<ApplicationHandle> NewApplicationHandle(int& argc, char** argv,
-                                                        const std::string& name);
+                                                        const std::string& name,
+                                                        const std::string& title);
 
 class ErrorBox;
 // The error report's box on this system (application.h).

@@ -411,6 +411,32 @@ TEST_F(WineEndToEnd, EnterPressesTheButtonOnlyWhileItHasTheFocus) {
     CloseAndExpectExitZero();
 }
 
+// The program's taskbar entry is a window of its own, titled マルポ, that owns the main
+// window "Marupo": minimising goes to the entry and hides the window, restoring from the
+// entry shows it again as it was, and the entry's close request ends the program with 0
+// and nothing saved.
+TEST_F(WineEndToEnd, TaskbarEntryIsTitledMarupoAndOwnsTheWindow) {
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    const auto entry = [&] { return QString::fromUtf8(Wine().Probe({"entry"}).out); };
+    EXPECT_EQ(entry(), "owner TApplication マルポ\nowner shown entry\nmain visible Marupo\n");
+    const std::string stored = ReadBytes(Ini());
+
+    Wine().Probe({"minimise"});
+    QThread::msleep(500);
+    EXPECT_EQ(entry(), "owner TApplication マルポ\nowner minimised entry\nmain hidden Marupo\n");
+    Wine().Probe({"restore"});
+    QThread::msleep(500);
+    EXPECT_EQ(entry(), "owner TApplication マルポ\nowner shown entry\nmain visible Marupo\n");
+    const std::vector<Control> all = Controls();
+    ASSERT_NE(ControlOfClass(all, "Edit", 0), nullptr);
+    EXPECT_EQ(ControlOfClass(all, "Edit", 0)->text, "○○支部") << "restored as it was";
+
+    Wine().Probe({"close-entry"});
+    ASSERT_TRUE(m_program.waitForFinished(15000)) << "the entry's close request did not end the program";
+    EXPECT_EQ(m_program.exitCode(), 0);
+    EXPECT_EQ(ReadBytes(Ini()), stored) << "closing saves nothing";
+}
+
 // A change made with the keyboard in the date picker reaches the stamp with no other step:
 // a click on the day selects it, the arrow key changes it, the button is pressed at once.
 TEST_F(WineEndToEnd, DateChangedInThePickerReachesTheStamp) {

@@ -1,7 +1,8 @@
 // A helper for the Windows end-to-end tests, run under the same Wine server as the program:
 // it reads from outside what a user sees (window texts, places, the clipboard's formats,
 // the error box) and does what another program would (hold the clipboard open).
-//   wine_probe controls | edits | ids | focus | minimise | restore | elsewhere MILLISECONDS |
+//   wine_probe controls | edits | ids | focus | minimise | restore | close-entry | entry |
+//              elsewhere MILLISECONDS |
 //              version EXE | origin | box | ok | formats | close | acp | idle |
 //              hold-clipboard MILLISECONDS
 #include <windows.h>
@@ -144,10 +145,25 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (command == "minimise" || command == "restore") {
+    // Minimise from the window's own button; restore and close from the program's taskbar
+    // entry, the window that owns the main window (the main window itself where none does).
+    if (command == "minimise" || command == "restore" || command == "close-entry") {
         const HWND window = MainWindow();
         if (!window) return 1;
-        PostMessageA(window, WM_SYSCOMMAND, command == "minimise" ? SC_MINIMIZE : SC_RESTORE, 0);
+        const HWND entry = GetWindow(window, GW_OWNER) ? GetWindow(window, GW_OWNER) : window;
+        const WPARAM what = command == "minimise" ? SC_MINIMIZE : command == "restore" ? SC_RESTORE : SC_CLOSE;
+        PostMessageA(command == "minimise" ? window : entry, WM_SYSCOMMAND, what, 0);
+        return 0;
+    }
+    if (command == "entry") {  // the taskbar entry: the main window's owner, and their states
+        const HWND window = MainWindow();
+        if (!window) return 1;
+        const HWND owner = GetWindow(window, GW_OWNER);
+        std::printf("owner %s %s\n", owner ? ClassOf(owner).c_str() : "none",
+                    owner ? TextOf(owner).c_str() : "");
+        std::printf("owner %s %s\n", owner && IsIconic(owner) ? "minimised" : "shown",
+                    owner && (GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) ? "tool" : "entry");
+        std::printf("main %s %s\n", IsWindowVisible(window) ? "visible" : "hidden", TextOf(window).c_str());
         return 0;
     }
     if (command == "elsewhere" && argc > 2) {  // another program's window in front for a while

@@ -227,8 +227,10 @@ std::unique_ptr<PopupMenuHandle> NewPopupMenuHandle(TPopupMenu&, FormHandle& par
     return std::make_unique<QtPopupMenu>(ParentWidget(parent));
 }
 
+// The title is the main window's on Linux: no entry of its own.
 std::unique_ptr<ApplicationHandle> NewApplicationHandle(int& argc, char** argv,
-                                                        const std::string& name) {
+                                                        const std::string& name,
+                                                        const std::string&) {
     return std::make_unique<QtApplication>(argc, argv, name);
 }
 

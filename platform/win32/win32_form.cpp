@@ -41,8 +41,8 @@ Win32Form::Win32Form(TForm& owner) : m_owner(owner) {
     m_hwnd = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, "",
                              WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME |
                                  WS_CLIPCHILDREN,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, Instance(),
-                             this);
+                             CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
+                             g_mainWindow ? nullptr : g_applicationWindow, nullptr, Instance(), this);
     if (!m_hwnd) throw EOutOfResources();
     // The window's own icons as well as its class's, which the caption, the taskbar and the
     // task switcher show, each at the size it needs.
@@ -118,7 +118,15 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
             if (LOWORD(w) == WA_INACTIVE) NoteFocus();
             break;
         case WM_SYSCOMMAND:
-            if ((w & 0xFFF0) == SC_MINIMIZE) NoteFocus();  // minimising drops the focus first
+            if ((w & 0xFFF0) == SC_MINIMIZE) {
+                NoteFocus();  // minimising drops the focus first
+                // The program minimises to its taskbar entry, which hides the window it owns.
+                if (m_hwnd == g_mainWindow && g_applicationWindow) {
+                    ShowWindow(m_hwnd, SW_HIDE);
+                    ShowWindow(g_applicationWindow, SW_MINIMIZE);
+                    return 0;
+                }
+            }
             break;
         case WM_SETFOCUS:
             if (m_lastFocus && IsWindow(m_lastFocus) && IsChild(m_hwnd, m_lastFocus)) {

@@ -26,6 +26,9 @@ inline constexpr int kDesignDensity = 96;
 inline constexpr char kFormClass[] = "TForm1";
 
 inline HWND g_mainWindow = nullptr;  // the first form: owner of the error box and the clipboard
+// The application's window: the program's taskbar entry, titled with the program's title,
+// which owns the main window, so that the main window has no entry of its own.
+inline HWND g_applicationWindow = nullptr;
 
 inline HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
@@ -170,6 +173,8 @@ class Win32Form : public FormHandle {
         SetWindowPos(m_hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     void Show() override {
+        if (m_hwnd == g_mainWindow && g_applicationWindow && !IsWindowVisible(g_applicationWindow))
+            ShowWindow(g_applicationWindow, SW_SHOWNOACTIVATE);  // the taskbar entry
         ShowWindow(m_hwnd, IsIconic(m_hwnd) ? SW_RESTORE : SW_SHOW);
         SetForegroundWindow(m_hwnd);
         if (m_focusWanted && IsWindow(m_focusWanted)) ::SetFocus(m_focusWanted);
