@@ -411,6 +411,24 @@ TEST_F(WineEndToEnd, EnterPressesTheButtonOnlyWhileItHasTheFocus) {
     CloseAndExpectExitZero();
 }
 
+// The picker's date is in the design's red, as the field's font asks, read from the screen:
+// red pixels in the field and no black ones, focused (its first part highlighted) or not.
+TEST_F(WineEndToEnd, PickerShowsItsDateInRed) {
+    ASSERT_TRUE(StartProgram()) << "the window did not appear";
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        if (!focused) {
+            Click(30, 56);  // the bottom field takes the focus
+            QThread::msleep(300);
+        }
+        const QList<QByteArray> counts = Wine().Probe({"pixels", "3", "29", "70", "17"}).out.trimmed().split(' ');
+        ASSERT_EQ(counts.size(), 8) << counts.join(' ').toStdString();
+        EXPECT_GT(counts[1].toInt(), 40) << counts.join(' ').toStdString();
+        EXPECT_EQ(counts[3].toInt(), 0) << counts.join(' ').toStdString();
+    }
+    CloseAndExpectExitZero();
+}
+
 // The program's taskbar entry is a window of its own, titled マルポ, that owns the main
 // window "Marupo": minimising goes to the entry and hides the window, restoring from the
 // entry shows it again as it was, and the entry's close request ends the program with 0

@@ -3,7 +3,7 @@
 // the error box) and does what another program would (hold the clipboard open).
 //   wine_probe controls | edits | ids | focus | minimise | restore | close-entry | entry |
 //              elsewhere MILLISECONDS |
-//              version EXE | origin | box | ok | formats | close | acp | idle |
+//              version EXE | pixels X Y WIDTH HEIGHT | origin | box | ok | formats | close | acp | idle |
 //              hold-clipboard MILLISECONDS
 #include <windows.h>
 
@@ -117,6 +117,37 @@ int main(int argc, char** argv) {
             std::printf("%s=%s\n", Utf8(name).c_str(),
                         found ? Utf8(static_cast<const wchar_t*>(value)).c_str() : "");
         }
+        return 0;
+    }
+    if (command == "pixels" && argc > 5) {  // the colours on the screen in a rectangle of the
+        const HWND window = MainWindow();    // client area: red, black, white and other pixels
+        if (!window) return 1;
+        POINT at{std::atoi(argv[2]), std::atoi(argv[3])};
+        ClientToScreen(window, &at);
+        const int width = std::atoi(argv[4]);
+        const int height = std::atoi(argv[5]);
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HBITMAP picture = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ old = SelectObject(memory, picture);
+        BitBlt(memory, 0, 0, width, height, screen, at.x, at.y, SRCCOPY);
+        GdiFlush();
+        int red = 0, black = 0, white = 0, other = 0;
+        for (int i = 0; i < width * height; ++i) {
+            const DWORD pixel = static_cast<const DWORD*>(bits)[i] & 0xFFFFFF;
+            red += pixel == 0xFF0000;
+            black += pixel == 0x000000;
+            white += pixel == 0xFFFFFF;
+            other += pixel != 0xFF0000 && pixel != 0 && pixel != 0xFFFFFF;
+        }
+        std::printf("red %d black %d white %d other %d\n", red, black, white, other);
+        SelectObject(memory, old);
+        DeleteObject(picture);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
         return 0;
     }
     if (command == "ids") {  // each control's ID, and what the window says its default is

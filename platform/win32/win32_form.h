@@ -282,6 +282,12 @@ class Subclass {
     Subclass(const Subclass&) = delete;
     Subclass& operator=(const Subclass&) = delete;
 
+    // The system's own procedure of the control, for a control that does part of a
+    // message's work itself.
+    static LRESULT System(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+        return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropA(hwnd, kOriginal)), hwnd, message, w, l);
+    }
+
   private:
     static constexpr char kProperty[] = "marupo.control";
     static constexpr char kOriginal[] = "marupo.procedure";
