@@ -276,6 +276,10 @@ TEST_F(WineEndToEnd, EditFieldsShowTheirWholeTextFromTheirEdge) {
         return QString::fromUtf8(Wine().Probe({"edits"}).out).split('\n', Qt::SkipEmptyParts);
     };
     EXPECT_EQ(edits(), (QStringList{"edit 0 0 0 ○○支部", "edit 0 0 0 見本花子"}));
+    // The top field's first glyph on the screen where the Linux field has it: column 13, one
+    // pixel into the field at 12, the ring's bearing. (The picker has the focus: no caret.)
+    const QByteArray seen = Wine().Probe({"pixels", "12", "14", "20", "14"}).out;
+    EXPECT_TRUE(seen.contains("first dark column 13\n")) << seen.toStdString();
 
     // Four characters fill the normal field, whose caret at the end scrolls it by one.
     Click(30, 56);
@@ -371,6 +375,19 @@ TEST_F(WineEndToEnd, FocusComesBackAfterMinimisingAndAnotherProgram) {
     Keys({"End", "shift+Home", "BackSpace", "x"});  // typing reaches the field
     QThread::msleep(300);
     EXPECT_EQ(ControlOfClass(Controls(), "Edit", 1)->text, "x");
+
+    // A day picked in the drop-down calendar: the picker has the focus again.
+    Click(88, 37);  // the drop-down button
+    QList<QByteArray> calendar;
+    for (int i = 0; i < 50 && calendar.size() != 4; ++i) {
+        QThread::msleep(100);
+        calendar = Wine().Probe({"calendar"}).out.trimmed().split(' ');
+    }
+    ASSERT_EQ(calendar.size(), 4) << "the calendar did not open";
+    Click(calendar[0].toInt() + 80, calendar[1].toInt() + 110);  // a day in the month's grid
+    for (int i = 0; i < 50 && Wine().Probe({"calendar"}).status == 0; ++i) QThread::msleep(100);
+    QThread::msleep(300);
+    EXPECT_EQ(focus(), "SysDateTimePick32 1 27") << "after a day was picked in the calendar";
     CloseAndExpectExitZero();
 }
 
@@ -421,7 +438,7 @@ TEST_F(WineEndToEnd, PickerShowsItsDateInRed) {
             Click(30, 56);  // the bottom field takes the focus
             QThread::msleep(300);
         }
-        const QList<QByteArray> counts = Wine().Probe({"pixels", "3", "29", "70", "17"}).out.trimmed().split(' ');
+        const QList<QByteArray> counts = Wine().Probe({"pixels", "3", "29", "70", "17"}).out.split('\n').value(0).split(' ');
         ASSERT_EQ(counts.size(), 8) << counts.join(' ').toStdString();
         EXPECT_GT(counts[1].toInt(), 40) << counts.join(' ').toStdString();
         EXPECT_EQ(counts[3].toInt(), 0) << counts.join(' ').toStdString();
@@ -487,6 +504,8 @@ TEST_F(WineEndToEnd, At120DpiTheWindowIsScaledAndTheStampStaysTheDesign) {
     ASSERT_TRUE(StartProgram()) << "the window did not appear";
     const Output controls = Wine().Probe({"controls"});
     EXPECT_TRUE(controls.out.startsWith("client 225 129\n")) << controls.out.toStdString();
+    EXPECT_EQ(Wine().Probe({"edits"}).out, "edit 0 0 0 ○○支部\nedit 0 0 0 見本花子\n")
+        << "the fields' text starts at their edge at this density too";
     const std::vector<Control> all = Controls();
     const Control* edit1 = ControlOfClass(all, "Edit", 0);
     ASSERT_NE(edit1, nullptr);

@@ -144,10 +144,33 @@ int main(int argc, char** argv) {
             other += pixel != 0xFF0000 && pixel != 0 && pixel != 0xFFFFFF;
         }
         std::printf("red %d black %d white %d other %d\n", red, black, white, other);
+        // The first column, in client coordinates, that holds a dark pixel: where a text starts.
+        int first = -1;
+        for (int x = 0; x < width && first < 0; ++x) {
+            for (int y = 0; y < height; ++y) {
+                const DWORD pixel = static_cast<const DWORD*>(bits)[y * width + x];
+                const int luma = ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
+                if (luma < 128) {
+                    first = x + std::atoi(argv[2]);
+                    break;
+                }
+            }
+        }
+        std::printf("first dark column %d\n", first);
         SelectObject(memory, old);
         DeleteObject(picture);
         DeleteDC(memory);
         ReleaseDC(nullptr, screen);
+        return 0;
+    }
+    if (command == "calendar") {  // the picker's open calendar, in client coordinates
+        const HWND window = MainWindow();
+        const HWND calendar = FindWindowA("SysMonthCal32", nullptr);
+        if (!window || !calendar || !IsWindowVisible(calendar)) return 1;
+        RECT r;
+        GetWindowRect(calendar, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
         return 0;
     }
     if (command == "ids") {  // each control's ID, and what the window says its default is
