@@ -164,6 +164,13 @@ marupo::AnsiString DateText(marupo::TDateTime date, const std::string& pattern,
     }
 }
 
+// What a PNG is drawn in: the ink itself, or a stand-in where the PNG writes the ink in
+// another colour (a white ink on transparent paper).
+marupo::PictureFormat PngDrawing(marupo::PictureFormat format, const marupo::PngOptions& png) {
+    if (png.inkShownAs) format.ink = marupo::clBlack;
+    return format;
+}
+
 // What every picture of a batch shares.
 struct BatchStyle {
     marupo::PictureFormat format;
@@ -391,10 +398,7 @@ int main(int argc, char** argv) {
         format.ink = ParseColor(color);
         png.transparentWhite = transparent;
         // A white ink is drawn in a stand-in, so that it stays opaque on transparent paper.
-        if (transparent && format.ink == marupo::clWhite) {
-            format.ink = marupo::clBlack;
-            png.inkShownAs = marupo::clWhite;
-        }
+        if (transparent && format.ink == marupo::clWhite) png.inkShownAs = marupo::clWhite;
         if (dpi && app.count("--scale")) throw BadInput{"--dpi picks the scale: give one of them"};
         // The pixels are the system's at a whole scale, so the density is 96 times that: the
         // stamp is its own 20.1 mm on paper whatever the scale.
@@ -419,7 +423,7 @@ int main(int argc, char** argv) {
                 : csvEncoding == "utf-16" ? marupo::CsvEncoding::Utf16
                                           : marupo::CsvEncoding::Detect;
             return RunBatch(*batch, encoding, outDir,
-                            {format, datePattern, separator, day, fontSize, png});
+                            {PngDrawing(format, png), datePattern, separator, day, fontSize, png});
         }
         if (output.empty()) throw BadInput{"--output is required"};
         vectorFormat = VectorFormatOf(output);
@@ -452,15 +456,13 @@ int main(int argc, char** argv) {
         const marupo::AnsiString dateText = DateText(inputs.date, datePattern, separator);
         if (vectorFormat) {
             // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
-            marupo::PictureFormat vectors = format;
-            vectors.ink = png.inkShownAs.value_or(format.ink);
             marupo::TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
                                            {*vectorFormat, transparent, 96 * format.scale});
-            marupo::PaintStamp(picture.Canvas(), vectors, inputs, dateText);
+            marupo::PaintStamp(picture.Canvas(), format, inputs, dateText);
             picture.SaveToFile(output);
         } else {
             std::unique_ptr<marupo::TBitmap> picture;
-            marupo::DrawStampWithDateText(picture, format, inputs, dateText);
+            marupo::DrawStampWithDateText(picture, PngDrawing(format, png), inputs, dateText);
             marupo::SavePngFile(*picture, output, png);
         }
     } catch (const BadInput& e) {

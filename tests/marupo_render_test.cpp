@@ -37,6 +37,13 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     WriteBytes(path.toStdString(), bytes.toStdString());
 }
 
+// A refusal: status 2 and one line that names what was refused.
+void ExpectRefused(const Finished& run, const char* mentions) {
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.errors.contains(QString::fromUtf8(mentions))) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
+}
+
 class MarupoRender : public testing::Test {
   protected:
     QString Output(const char* name) { return m_dir.filePath(QString::fromUtf8(name)); }
@@ -116,10 +123,7 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         SCOPED_TRACE(c.name);
         QStringList arguments = c.arguments;
         if (std::string(c.name) != "no output") arguments << "-o" << Output("bad.png");
-        const Finished run = Render(arguments);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.mentions))) << run.errors.toStdString();
-        EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
+        ExpectRefused(Render(arguments), c.mentions);
         EXPECT_FALSE(QFile::exists(Output("bad.png")));
     }
 }
@@ -165,10 +169,8 @@ TEST_F(MarupoRender, BatchThatCannotRunSaysWhyAndMakesNothing) {
         file.write(c.csv.isNull() ? good : c.csv);
         file.close();
         const Finished run = Render(c.arguments);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.mentions))) << run.errors.toStdString();
+        ExpectRefused(run, c.mentions);
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.also))) << run.errors.toStdString();
-        EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << "the folder was made";
         EXPECT_FALSE(QFileInfo::exists(Output("x.png")));
     }

@@ -1,6 +1,7 @@
 #include "platform/command_line.h"
 
 #include "platform/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
 // after windows.h
 #include <shellapi.h>
 
@@ -36,11 +37,7 @@ void WriteError(const std::string& utf8) {
     DWORD mode = 0;
     DWORD written = 0;
     if (GetConsoleMode(error, &mode)) {
-        const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                               static_cast<int>(utf8.size()), nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(length), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                            length);
+        const std::wstring wide = WideOf(utf8);
         WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
         WriteFile(error, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/windows_api.h"
 
@@ -11,16 +12,6 @@ namespace marupo {
 namespace {
 
 std::error_code LastError() { return LastWin32Error(); }
-
-// Paths are UTF-8, as the command line gives them (command_line.h); the system takes them
-// in UTF-16, so that any name works whatever the ANSI code page.
-std::wstring Wide(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                           nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
 
 std::error_code WriteAll(HANDLE file, std::string_view contents) {
     while (!contents.empty()) {
@@ -56,17 +47,18 @@ std::error_code WriteInPlace(const std::wstring& device, std::string_view conten
 std::wstring TemporaryBeside(const std::string& path) {
     const std::size_t mark = path.find_last_of("\\/:");
     const std::size_t nameStart = mark == std::string::npos ? 0 : mark + 1;
-    return Wide(path.substr(0, nameStart) + TemporaryNameFor(path.substr(nameStart)));
+    return WideOf(path.substr(0, nameStart) + TemporaryNameFor(path.substr(nameStart)));
 }
 
 }  // namespace
 
-// The new contents go to the temporary beside the file, are flushed, and replace the file
+// Paths are UTF-8, as the command line gives them (command_line.h), and reach the system
+// in UTF-16. The new contents go to the temporary beside the file, are flushed, and replace the file
 // in one move; a failure at any step leaves the old file and removes the temporary. A
 // move replaces a link rather than its target, so both rules for links come to that here.
 std::error_code ReplaceFileContents(const std::string& path, std::string_view contents, AtLink) {
     if (path == "-") return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), contents);
-    const std::wstring target = Wide(path);
+    const std::wstring target = WideOf(path);
     if (NamesDevice(target)) return WriteInPlace(target, contents);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -4,18 +4,11 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/win32/wide_text.h"
 
 namespace marupo {
 namespace win32 {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                           nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
 
 // The application's window, of no size: the taskbar entry with the program's title. It
 // owns the main window; minimising the main window minimises it, which hides the main
@@ -24,10 +17,6 @@ std::wstring Wide(const std::string& utf8) {
 LRESULT CALLBACK ApplicationProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_SYSCOMMAND:
-            if ((w & 0xFFF0) == SC_CLOSE) {
-                if (g_mainWindow) PostMessageA(g_mainWindow, WM_CLOSE, 0, 0);
-                return 0;
-            }
             if ((w & 0xFFF0) == SC_RESTORE && IsIconic(hwnd)) {
                 DefWindowProcW(hwnd, message, w, l);
                 if (g_mainWindow) {
@@ -37,7 +26,7 @@ LRESULT CALLBACK ApplicationProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM 
                 return 0;
             }
             break;
-        case WM_CLOSE:
+        case WM_CLOSE:  // also the system's answer to the entry's close command
             if (g_mainWindow) PostMessageA(g_mainWindow, WM_CLOSE, 0, 0);
             return 0;
         case WM_SETFOCUS:  // restored from the taskbar: the main window takes the focus
@@ -60,7 +49,7 @@ HWND MakeApplicationWindow(const std::string& title) {
     if (!RegisterClassExW(&windowClass)) return nullptr;
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    return CreateWindowExW(0, L"TApplication", Wide(title).c_str(),
+    return CreateWindowExW(0, L"TApplication", WideOf(title).c_str(),
                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                            x, y, 0, 0, nullptr, nullptr, Instance(), nullptr);
 }

@@ -59,36 +59,22 @@ class Win32DateTimePicker : public Win32Control<DateTimePickerHandle> {
         const HDC screen = BeginPaint(m_hwnd, &paint);
         RECT client;
         GetClientRect(m_hwnd, &client);
-        const int width = client.right;
-        const int height = client.bottom;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;  // top-down rows
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        const HDC memory = CreateCompatibleDC(screen);
-        const HBITMAP picture = memory && width > 0 && height > 0
-                                    ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-                                    : nullptr;
+        std::optional<Surface> picture;
+        try {
+            if (client.right > 0 && client.bottom > 0) picture.emplace(client.right, client.bottom);
+        } catch (const Exception&) {
+        }
         if (!picture) {  // no memory for the picture: the control's own colours
-            if (memory) DeleteDC(memory);
             EndPaint(m_hwnd, &paint);
             InvalidateRect(m_hwnd, nullptr, FALSE);
             Picker::System(m_hwnd, WM_PAINT, 0, 0);
             return;
         }
-        const HGDIOBJ old = SelectObject(memory, picture);
-        Picker::System(m_hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
-        Picker::System(m_hwnd, WM_PAINT, reinterpret_cast<WPARAM>(memory), 0);
-        GdiFlush();
-        Recolour(static_cast<std::uint32_t*>(bits), width, height, FieldRight(width));
-        BitBlt(screen, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteObject(picture);
-        DeleteDC(memory);
+        const auto dc = reinterpret_cast<WPARAM>(picture->Dc());
+        Picker::System(m_hwnd, WM_ERASEBKGND, dc, 0);
+        Picker::System(m_hwnd, WM_PAINT, dc, 0);
+        Recolour(picture->Pixels(), client.right, client.bottom, FieldRight(client.right));
+        BitBlt(screen, 0, 0, client.right, client.bottom, picture->Dc(), 0, 0, SRCCOPY);
         EndPaint(m_hwnd, &paint);
     }
 

@@ -24,6 +24,11 @@ class Surface {
     int Height() const { return m_height; }
     // 0x00RRGGBB, after GDI has finished drawing.
     std::uint32_t Pixel(int x, int y) const;
+    // The rows of pixels, top first, to change after GDI has finished drawing.
+    std::uint32_t* Pixels() {
+        GdiFlush();
+        return m_bits;
+    }
 
   private:
     int m_width;
