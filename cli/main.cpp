@@ -327,6 +327,7 @@ int main(int argc, char** argv) {
     int scale = 1;
     std::optional<int> dpi;
     std::optional<std::string> settings;
+    app.set_version_flag("--version", "marupo-render " MARUPO_VERSION);
     CLI::Option* topOption = app.add_option("--top", top, "the text above the band (department)");
     CLI::Option* bottomOption = app.add_option("--bottom", bottom, "the text below the band (name)");
     app.add_option("--date", date, "the date in the band, YYYY-MM-DD (default: today)");
@@ -349,8 +350,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(96, 1536));
     CLI::Option* settingsOption =
         app.add_option("--from-settings", settings,
-                       "the texts and the size from a settings file of the program; --top, "
-                       "--bottom and --font-size given as well take precedence");
+                       "the texts and the size from a settings file of the program, by default "
+                       "the window's own; --top, --bottom and --font-size given as well take "
+                       "precedence")
+            ->expected(0, 1);
     std::optional<std::string> batch;
     std::string outDir;
     std::string csvEncoding = "detect";
@@ -380,7 +383,7 @@ int main(int argc, char** argv) {
         if (!arguments.empty()) arguments.erase(arguments.begin());
         std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
         app.parse(arguments);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help and --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         marupo::PrintErrorLine(std::string("marupo-render: ") + e.what());
@@ -440,7 +443,14 @@ int main(int argc, char** argv) {
 
     try {
         marupo::StampInputs inputs;
-        if (settings) {
+        if (app.count("--from-settings")) {
+            if (!settings || settings->empty()) {
+                try {
+                    settings = marupo::RendererSettingsPath();
+                } catch (const marupo::Exception& e) {
+                    throw BadInput{"--from-settings: " + e.Message()};
+                }
+            }
             inputs = ReadSettings(*settings, app.count("--font-size") == 0);
         } else {
             for (const char* option : {"--top", "--bottom"}) {

@@ -345,6 +345,42 @@ TEST_F(MarupoRender, FontSizeGivenLeavesTheStoredOneUnread) {
     EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32), Painted("支", "花", 16, "2024/05/01"));
 }
 
+// Without a file name, the settings are the window's: in the zip and the package the two
+// programs stand side by side, so the file is "marupo.ini" beside the renderer.
+TEST_F(MarupoRender, SettingsWithoutANameAreTheWindowsFile) {
+#ifdef MARUPO_SETTINGS_IN_CONFIG_HOME
+    GTEST_SKIP() << "this build keeps the settings in the configuration folder";
+#endif
+    const QString renderer = Output("marupo-render");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MARUPO_RENDER_PATH), renderer));
+    WriteFile(Output("marupo.ini"), "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n");
+    const QString out = Output("stamp.png");
+    struct Case {
+        QStringList arguments;
+        QImage expected;
+    };
+    const Case cases[] = {
+        {{"--date", "2024-05-01", "-o", out, "--from-settings"}, Painted("支", "花", 16, "2024/05/01")},
+        {{"--from-settings", "--top", "東", "--date", "2024-05-01", "-o", out},
+         Painted("東", "花", 16, "2024/05/01")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Finished run = RunToEnd(renderer, c.arguments, 30000);
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32), c.expected);
+    }
+    QFile::remove(Output("marupo.ini"));
+    ExpectRefused(RunToEnd(renderer, {"--from-settings", "-o", out}, 30000),
+                  QString("cannot read " + Output("marupo.ini")).toUtf8().constData());
+}
+
+TEST_F(MarupoRender, VersionIsTheProjectsOne) {
+    const Finished run = Render({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "marupo-render " MARUPO_VERSION "\n");
+}
+
 // A department's stamps from one CSV file: one picture per good row, named from its number
 // and its name; each bad row reported with its number and skipped; nothing written outside
 // the folder, whatever the names hold.

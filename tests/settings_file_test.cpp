@@ -8,6 +8,7 @@
 #include "platform/cp932.h"
 #include "platform/exception.h"
 #include "platform/profile_file.h"
+#include "platform/user_folders.h"
 
 namespace marupo {
 namespace {
@@ -78,6 +79,54 @@ TEST(SettingsPath, ExtensionReplacedOrAppended) {
         EXPECT_EQ(SettingsPathFor(c.executable, c.rules), c.settings) << c.executable;
     }
     EXPECT_EQ(SettingsPathFor("stamp.exe"), "stamp.ini") << "the running system's rules";
+}
+
+// The renderer finds the window's file beside itself under the window's name.
+TEST(SettingsPath, BesideTheRendererUnderTheWindowsName) {
+    struct Case {
+        PathRules rules;
+        const char* executable;
+        const char* settings;
+    };
+    const Case cases[] = {
+        {kPosixPaths, "/usr/bin/marupo-render", "/usr/bin/marupo.ini"},
+        {kPosixPaths, "/opt/my.dir/marupo-render", "/opt/my.dir/marupo.ini"},
+        {kPosixPaths, "marupo-render", "marupo.ini"},
+        {kWindowsPaths, "D:\\Tools\\marupo-render.exe", "D:\\Tools\\marupo.ini"},
+        {kWindowsPaths, "D:marupo-render.exe", "D:marupo.ini"},
+        // 表 is 95 5C: its second byte ends no folder name.
+        {kWindowsPaths, "C:\\\x95\x5C\\marupo-render.exe", "C:\\\x95\x5C\\marupo.ini"},
+        {kWindowsPaths, "C:\\a\x95\x5C.exe", "C:\\marupo.ini"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettingsPathBeside(c.executable, c.rules), c.settings) << c.executable;
+    }
+}
+
+TEST(SettingsPath, InTheUsersConfigurationFolder) {
+    struct Case {
+        const char* xdgConfigHome;
+        const char* home;
+        const char* settings;  // "" where there is no place
+    };
+    const Case cases[] = {
+        {nullptr, "/home/hanako", "/home/hanako/.config/marupo/marupo.ini"},
+        {nullptr, "/home/hanako/", "/home/hanako/.config/marupo/marupo.ini"},
+        {"", "/home/hanako", "/home/hanako/.config/marupo/marupo.ini"},
+        {"/srv/conf", "/home/hanako", "/srv/conf/marupo/marupo.ini"},
+        {"/srv/conf/", "/home/hanako", "/srv/conf/marupo/marupo.ini"},
+        {"/srv/設定", nullptr, "/srv/設定/marupo/marupo.ini"},
+        // A relative XDG_CONFIG_HOME is no place by the rules: it is ignored.
+        {"conf", "/home/hanako", "/home/hanako/.config/marupo/marupo.ini"},
+        {"conf", nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string home = ConfigHomeFrom(c.xdgConfigHome, c.home);
+        EXPECT_EQ(home.empty() ? "" : SettingsPathIn(home), c.settings)
+            << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << ", "
+            << (c.home ? c.home : "(unset)");
+    }
 }
 
 class Settings : public testing::Test {
@@ -230,8 +279,65 @@ TEST_F(Settings, WriteErrorStopsAtTheRefusedKey) {
     EXPECT_EQ(ReadBytes(Ini()), "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\n");
 }
 
+// The configuration folder of a new user is not there yet: the first save makes it and
+// every folder above it that is missing, for the owner alone, and leaves the rest alone.
+TEST_F(Settings, FirstSaveMakesTheMissingFolders) {
+    const std::string ini = m_folder.Path(".config") + ScratchFolder::kSeparator + "marupo" +
+                            ScratchFolder::kSeparator + "marupo.ini";
 #ifndef _WIN32
-// As root under Wine a read-only file is still written, so the refusal is tested here.
+    chmod(m_folder.Path().c_str(), 0751);
+#endif
+    SaveSettings(m_fields, ini);
+    EXPECT_EQ(ReadBytes(ini), kFirstRunFile);
+#ifndef _WIN32
+    for (const char* folder : {".config", ".config/marupo"}) {
+        struct stat status {};
+        ASSERT_EQ(stat(m_folder.Path(folder).c_str(), &status), 0) << folder;
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << folder;
+    }
+    struct stat top {};
+    stat(m_folder.Path().c_str(), &top);
+    EXPECT_EQ(top.st_mode & 0777, 0751u) << "a folder that was there changed";
+#endif
+}
+
+TEST_F(Settings, FolderThatCannotBeMadeIsAWriteError) {
+    WriteBytes(m_folder.Path(".config"), "a file where the folder would be");
+    const std::string ini = m_folder.Path(".config") + ScratchFolder::kSeparator + "marupo" +
+                            ScratchFolder::kSeparator + "marupo.ini";
+    try {
+        SaveSettings(m_fields, ini);
+        ADD_FAILURE() << "no write error";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), ini + " に書き込めません");
+    }
+    EXPECT_EQ(ReadBytes(m_folder.Path(".config")), "a file where the folder would be");
+}
+
+#ifndef _WIN32
+// As root under Wine a read-only file is still written, so the refusals are tested here.
+
+// A read-only home: the folder is refused, and the user is told which file.
+TEST_F(Settings, ReadOnlyHomeIsAWriteErrorNamingTheFile) {
+    chmod(m_folder.Path().c_str(), 0555);
+    const std::string ini = m_folder.Path(".config/marupo/marupo.ini");
+    const int status = InChildProcess(
+        [&] {
+            try {
+                SaveSettings(m_fields, ini);
+            } catch (const EIniFileException& e) {
+                return e.Message() == ini + " に書き込めません" ? 0 : 2;
+            }
+            return 1;
+        },
+        /*unprivileged=*/true);
+    if (status == 99) GTEST_SKIP() << "root could not become the user nobody; no refusal to test";
+    if (status == 1 && geteuid() != 0)
+        GTEST_SKIP() << "this user writes into read-only folders (CAP_DAC_OVERRIDE); no refusal to test";
+    EXPECT_EQ(status, 0) << "1: no write error; 2: wrong message";
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path(".config")));
+}
+
 TEST_F(Settings, ReadOnlyFileIsReportedAndKeepsItsBytes) {
     const std::string before = "[Marupo]\r\nGC=old\r\nName=n\r\nFontSize=8\r\n";
     WriteBytes(Ini(), before);

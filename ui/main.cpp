@@ -2,7 +2,6 @@
 #include <iostream>
 
 #include "platform/clipboard.h"
-#include "platform/executable_path.h"
 #include "platform/program.h"
 #include "settings/settings_file.h"
 #include "ui/marupo_main.h"
@@ -12,7 +11,7 @@ int main(int argc, char** argv) {
     try {
         const auto clipboard = marupo::NewSystemClipboard();
         marupo::FormServices services;
-        services.settingsPath = marupo::SettingsPathFor(marupo::ExecutablePath());
+        services.settingsPath = marupo::WindowSettingsPath();
         services.clipboard = clipboard.get();
         marupo::TForm1 form(std::move(services));
         form.Show();
