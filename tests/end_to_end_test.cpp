@@ -2,7 +2,6 @@
 // read back through xclip as another program would.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
 #include <filesystem>
@@ -44,21 +43,8 @@ class EndToEnd : public testing::Test {
         return FindWindow(firstWindowTitle);
     }
 
-    // The first window on screen with exactly this title; with wait, as soon as there is one
-    // (looked for every 10 ms for up to 20 s, where xdotool's own --sync looks every 0.5 s).
     QByteArray FindWindow(const QString& title, bool wait = true) {
-        const QStringList arguments{"search", "--onlyvisible", "--name", "^" + title + "$"};
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            const QByteArray window = RunTool("xdotool", arguments, m_server->Display())
-                                          .out.split('\n')
-                                          .value(0)
-                                          .trimmed();
-            if (!window.isEmpty() || !wait || clock.elapsed() > 20000) return window;
-            if (m_program.state() == QProcess::NotRunning) return {};
-            QThread::msleep(10);
-        }
+        return marupo::FindWindow(m_server->Display(), title, m_program, wait);
     }
 
     // Closes the window and expects the program to end at once with status 0.
@@ -85,12 +71,7 @@ TEST_F(EndToEnd, ButtonPutsTheStampOnTheClipboardAndSavesTheSettings) {
     const QByteArray window = StartProgram();
     ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
     RunTool("xdotool", {"mousemove", "--window", window, "91", "90", "click", "1"}, display);
-    QByteArray png;
-    for (int i = 0; i < 100 && png.isEmpty(); ++i) {
-        if (Clipboard(display, "TARGETS").contains("image/png"))
-            png = Clipboard(display, "image/png");
-        if (png.isEmpty()) QThread::msleep(50);
-    }
+    const QByteArray png = ClipboardPng(display);
     ASSERT_FALSE(png.isEmpty()) << "no picture on the clipboard";
 
     std::unique_ptr<TBitmap> expected;

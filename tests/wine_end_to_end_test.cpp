@@ -136,13 +136,13 @@ class WineEndToEnd : public testing::Test {
     static WineSession& Wine() { return WineSession::Get(); }
     std::string Ini() const { return m_folder.Path("marupo.ini"); }
 
-    // Starts the copy of the program in the scratch folder and waits for a window with this
-    // title.
-    bool StartProgram(const QString& title = "Marupo") {
+    // Starts the copy of the program in the scratch folder, or the one named, and waits for
+    // a window with this title.
+    bool StartProgram(const QString& title = "Marupo", std::string exe = {}) {
+        if (exe.empty()) exe = m_folder.Path("marupo.exe");
         m_program.setProcessEnvironment(Wine().Environment());
         m_program.setWorkingDirectory(QString::fromStdString(m_folder.Path()));
-        m_program.start("sh", {QStringLiteral(MARUPO_WINE_RUN),
-                               QString::fromStdString(m_folder.Path("marupo.exe"))});
+        m_program.start("sh", {QStringLiteral(MARUPO_WINE_RUN), QString::fromStdString(exe)});
         return m_program.waitForStarted(5000) && !FindWindow(title).isEmpty();
     }
 
@@ -557,6 +557,27 @@ TEST_F(WineEndToEnd, RefusedSettingsWriteIsReportedBeforeTheWindowOpens) {
     Wine().Probe({"ok"});
     ASSERT_FALSE(FindWindow("Marupo").isEmpty()) << "the window did not open after the report";
     CloseAndExpectExitZero();
+}
+
+// The zip as a user gets it, unpacked into a folder with a Japanese name: the program runs
+// from there and keeps its settings beside itself.
+TEST_F(WineEndToEnd, ZipUnpackedIntoAJapaneseFolderKeepsTheSettingsBesideTheProgram) {
+    const QString zip = QStringLiteral(MARUPO_DEFAULT_DIST "/marupo-" MARUPO_VERSION "-windows-x64.zip");
+    if (!QFileInfo::exists(zip)) {
+        if (!qEnvironmentVariableIsEmpty("MARUPO_REQUIRE_PACKAGES"))
+            FAIL() << zip.toStdString() << " is missing: sh scripts/package makes it";
+        GTEST_SKIP() << zip.toStdString() << " is missing: sh scripts/package makes it";
+    }
+    if (!Installed("unzip")) GTEST_SKIP() << "unzip is not installed (scripts/setup installs it)";
+    const std::string folder = m_folder.Path("配布 マルポ");
+    ASSERT_EQ(RunToEnd("unzip", {"-q", zip, "-d", QString::fromStdString(folder)}).status, 0);
+    const std::string unpacked = folder + "/marupo-" MARUPO_VERSION "-windows-x64/";
+    ASSERT_TRUE(StartProgram("Marupo", unpacked + "marupo.exe")) << "the window did not appear";
+    EXPECT_EQ(ReadBytes(unpacked + "marupo.ini"), kFirstRunFile);
+    Click(90, 90);
+    EXPECT_EQ(ClipboardPicture(), Expected("○○支部", "見本花子", 10));
+    CloseAndExpectExitZero();
+    EXPECT_FALSE(std::filesystem::exists(Ini())) << "a settings file away from the program";
 }
 
 // What Windows and Explorer read from the programs: a manifest that runs them as the user

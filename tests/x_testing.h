@@ -4,8 +4,10 @@
 // user and other programs would (xdotool, xclip), and the server itself.
 #include <xcb/xcb.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
+#include <QThread>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +101,34 @@ inline void CloseWindow(const QString& display, xcb_window_t window) {
 
 inline QByteArray Clipboard(const QString& display, const char* target) {
     return RunTool("xclip", {"-selection", "clipboard", "-t", target, "-o"}, display).out;
+}
+
+// The PNG on the clipboard, once a program has put one there (looked for up to 5 s).
+inline QByteArray ClipboardPng(const QString& display) {
+    for (int i = 0; i < 100; ++i) {
+        if (Clipboard(display, "TARGETS").contains("image/png")) {
+            const QByteArray png = Clipboard(display, "image/png");
+            if (!png.isEmpty()) return png;
+        }
+        QThread::msleep(50);
+    }
+    return {};
+}
+
+// The first window on screen with exactly this title; with wait, as soon as there is one
+// (looked for every 10 ms for up to 20 s, where xdotool's own --sync looks every 0.5 s),
+// unless the program that would show it has ended.
+inline QByteArray FindWindow(const QString& display, const QString& title, const QProcess& program,
+                             bool wait = true) {
+    const QStringList arguments{"search", "--onlyvisible", "--name", "^" + title + "$"};
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const QByteArray window = RunTool("xdotool", arguments, display).out.split('\n').value(0).trimmed();
+        if (!window.isEmpty() || !wait || clock.elapsed() > 20000) return window;
+        if (program.state() == QProcess::NotRunning) return {};
+        QThread::msleep(10);
+    }
 }
 
 }  // namespace marupo

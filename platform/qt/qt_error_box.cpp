@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
+#include <iostream>
 
 #include "platform/widgetset.h"
 
 namespace marupo {
 
 void QtErrorBox::Show(const std::string& text, const std::string& caption) {
+    // The report goes to the standard error as well, which a desktop session keeps in
+    // its journal: the user's words for a support request after the box is gone.
+    std::cerr << caption << ": " << text << std::endl;
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),

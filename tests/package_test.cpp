@@ -1,0 +1,432 @@
+// The packages a user installs, as Debian's tools and a user's machine see them: what they
+// hold, what the checkers say of them, and the installed program run by a user with an
+// empty home, on X and as a Wayland client. The packages are those that `sh scripts/package`
+// made in dist/; without them the tests skip, unless MARUPO_REQUIRE_PACKAGES is set, as
+// scripts/test sets it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <filesystem>
+
+#include "file_testing.h"
+#include "platform/cp932.h"
+#include "platform/qt/qt_surface.h"
+#include "process_testing.h"
+#include "stamp/draw_stamp.h"
+#include "x_testing.h"
+
+namespace marupo {
+namespace {
+
+const QString kVersion = QStringLiteral(MARUPO_VERSION);
+constexpr uid_t kNobody = 65534;
+
+const std::string kFirstRunFile =
+    "[Marupo]\r\nGC=\x81\x9B\x81\x9B\x8E\x78\x95\x94\r\nName=\x8C\xA9\x96\x7B\x89\xD4\x8E\x71\r\n"
+    "FontSize=10\r\n";
+
+QString Deb() { return QStringLiteral(MARUPO_DEFAULT_DIST "/marupo_" MARUPO_VERSION "_amd64.deb"); }
+QString Zip() { return QStringLiteral(MARUPO_DEFAULT_DIST "/marupo-" MARUPO_VERSION "-windows-x64.zip"); }
+
+QImage Expected(const char* top, const char* bottom, int fontSize) {
+    std::unique_ptr<TBitmap> picture;
+    DrawStamp(picture, {}, {ToAnsi(top), ToAnsi(bottom), Now(), fontSize}, AnsiString("/"));
+    return ImageOf(*picture).copy();
+}
+
+QImage FromPng(const QByteArray& png) {
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// The lines of a tool's report that are findings, of any level.
+QStringList Findings(const QString& report) {
+    QStringList findings;
+    for (const QString& line : report.split('\n')) {
+        if (QRegularExpression("^[EWIPX]: ").match(line).hasMatch()) findings << line;
+    }
+    return findings;
+}
+
+class Packages : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const QString& package : {Deb(), Zip()}) {
+            if (QFile::exists(package)) continue;
+            if (!qEnvironmentVariableIsEmpty("MARUPO_REQUIRE_PACKAGES"))
+                FAIL() << package.toStdString() << " is missing: sh scripts/package makes it";
+            GTEST_SKIP() << package.toStdString() << " is missing: sh scripts/package makes it";
+        }
+    }
+
+    // The Debian package unpacked as dpkg would install it, under a folder of the test's.
+    QString Unpacked() {
+        const QString root = QString::fromStdString(m_folder.Path("root"));
+        if (!QFile::exists(root)) {
+            const Finished unpack = RunToEnd("dpkg-deb", {"-x", Deb(), root});
+            EXPECT_EQ(unpack.status, 0) << unpack.errors.toStdString();
+        }
+        return root;
+    }
+
+    ScratchFolder m_folder;
+};
+
+TEST_F(Packages, DebHoldsWhatTheDesktopNeedsAndNothingElse) {
+    const Finished contents = RunToEnd("dpkg-deb", {"--contents", Deb()});
+    ASSERT_EQ(contents.status, 0) << contents.errors.toStdString();
+    QStringList files;
+    for (const QString& line : contents.out.split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith('d')) continue;
+        files << line.section(' ', -1).mid(1);  // "./usr/bin/marupo" → "/usr/bin/marupo"
+        EXPECT_TRUE(line.contains(" root/root ")) << line.toStdString();
+    }
+    files.sort();
+    QStringList expected{
+        "/usr/bin/marupo",
+        "/usr/bin/marupo-render",
+        "/usr/share/applications/marupo.desktop",
+        "/usr/share/doc/marupo/changelog.gz",
+        "/usr/share/doc/marupo/copyright",
+        "/usr/share/icons/hicolor/scalable/apps/marupo.svg",
+        "/usr/share/man/man1/marupo-render.1.gz",
+        "/usr/share/man/man1/marupo.1.gz",
+        "/usr/share/metainfo/io.github.marupo.Marupo.metainfo.xml",
+    };
+    for (const char* size : {"16", "24", "32", "48", "256"})
+        expected << QString("/usr/share/icons/hicolor/%1x%1/apps/marupo.png").arg(size);
+    expected.sort();
+    EXPECT_EQ(files, expected);
+}
+
+TEST_F(Packages, DebDependsOnItsLibrariesAndTheFonts) {
+    const auto field = [](const char* name) {
+        return RunToEnd("dpkg-deb", {"-f", Deb(), name}).out.trimmed();
+    };
+    EXPECT_EQ(field("Package"), "marupo");
+    EXPECT_EQ(field("Version"), kVersion);
+    EXPECT_EQ(field("Architecture"), "amd64");
+    EXPECT_EQ(field("Recommends"), "qt6-wayland");
+    QStringList depends;
+    for (const QString& part : field("Depends").split(','))
+        depends << part.trimmed().section(' ', 0, 0);
+    for (const char* package : {"fonts-ipafont-mincho", "fonts-ipafont-gothic", "libc6",
+                                "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
+                                "libfreetype6", "libfontconfig1", "libstdc++6"}) {
+        EXPECT_TRUE(depends.contains(package)) << package << " missing from " << depends.join(", ").toStdString();
+    }
+}
+
+// Debian's own checker, at its most particular: not an error, a warning or a note.
+TEST_F(Packages, LintianFindsNothing) {
+    if (!Installed("lintian")) GTEST_SKIP() << "lintian is not installed (scripts/setup installs it)";
+    const Finished run = RunToEnd("lintian", {"--pedantic", "--display-info", Deb()}, 300000);
+    ASSERT_NE(run.status, -1) << run.errors.toStdString();
+    EXPECT_EQ(Findings(run.out + run.errors), QStringList()) << run.out.toStdString();
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+}
+
+TEST_F(Packages, DesktopEntryAndMetadataPassTheirValidators) {
+    for (const char* tool : {"desktop-file-validate", "appstreamcli"}) {
+        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    }
+    const QString root = Unpacked();
+    const QString desktop = root + "/usr/share/applications/marupo.desktop";
+    const Finished entry = RunToEnd("desktop-file-validate", {desktop});
+    EXPECT_EQ(entry.status, 0) << entry.out.toStdString();
+    EXPECT_FALSE(entry.out.contains("error")) << entry.out.toStdString();
+    const QString text = QString::fromUtf8(QByteArray::fromStdString(ReadBytes(desktop.toStdString())));
+    for (const char* line : {"Name=マルポ", "Name[en]=Marupo", "Exec=marupo", "Icon=marupo",
+                             "Categories=Office;Utility;"}) {
+        EXPECT_TRUE(text.split('\n').contains(QString::fromUtf8(line))) << line;
+    }
+
+    const QString metainfo = root + "/usr/share/metainfo/io.github.marupo.Marupo.metainfo.xml";
+    const Finished validated = RunToEnd("appstreamcli", {"validate", "--no-net", metainfo});
+    EXPECT_EQ(validated.status, 0) << validated.out.toStdString();
+    // The newest release is this version, and so is the changelog's newest entry.
+    QFile file(metainfo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString release;
+    QStringList languages;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("release") && release.isEmpty())
+            release = xml.attributes().value("version").toString();
+        if (xml.name() == QLatin1String("summary"))
+            languages << xml.attributes().value("xml:lang").toString();
+    }
+    EXPECT_EQ(release, kVersion);
+    EXPECT_EQ(languages, QStringList({"", "en"})) << "the Japanese summary, then the English";
+    const Finished changelog = RunToEnd("zcat", {root + "/usr/share/doc/marupo/changelog.gz"});
+    EXPECT_TRUE(changelog.out.startsWith("marupo (" + kVersion + ") ")) << changelog.out.toStdString();
+    for (const char* page : {"marupo", "marupo-render"}) {
+        const Finished manual = RunToEnd("zcat", {root + "/usr/share/man/man1/" + page + ".1.gz"});
+        EXPECT_TRUE(manual.out.contains("\"marupo " + kVersion + "\"")) << page;
+    }
+}
+
+// Notepad's own text: a byte-order mark, then lines that all end in CR LF.
+void ExpectNotepadText(const std::string& bytes, bool byteOrderMark) {
+    EXPECT_EQ(bytes.starts_with("\xEF\xBB\xBF"), byteOrderMark);
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line ends in LF alone at byte " << at;
+    }
+}
+
+TEST_F(Packages, ZipHoldsBothProgramsAReadmeForNotepadAndTheLicence) {
+    for (const char* tool : {"unzip", "wrestool"}) {
+        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    }
+    const QString top = "marupo-" + kVersion + "-windows-x64/";
+    QStringList listed = RunToEnd("unzip", {"-Z1", Zip()}).out.split('\n', Qt::SkipEmptyParts);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({top + "LICENSE.txt", top + "README.txt", top + "marupo-render.exe",
+                                   top + "marupo.exe"}));
+    const QString folder = QString::fromStdString(m_folder.Path("zip"));
+    ASSERT_EQ(RunToEnd("unzip", {"-q", Zip(), "-d", folder}).status, 0);
+
+    const std::string readme = ReadBytes((folder + "/" + top + "README.txt").toStdString());
+    ExpectNotepadText(readme, true);
+    const QString text = QString::fromUtf8(QByteArray::fromStdString(readme));
+    EXPECT_TRUE(text.contains("マルポ " + kVersion)) << "the version in the Japanese heading";
+    const qsizetype japanese = text.indexOf(QString::fromUtf8("使い方"));
+    const qsizetype english = text.indexOf("How to use it");
+    EXPECT_TRUE(japanese >= 0 && english > japanese) << "Japanese first, then English";
+    for (const char* mention : {"marupo.ini", "--from-settings", "--batch", "--scale"})
+        EXPECT_TRUE(text.contains(mention)) << mention;
+    ExpectNotepadText(ReadBytes((folder + "/" + top + "LICENSE.txt").toStdString()), false);
+
+    // The resources that Explorer and the system read: icon, version information, manifest.
+    struct Case {
+        const char* exe;
+        bool icon;
+    };
+    for (const Case& c : {Case{"marupo.exe", true}, Case{"marupo-render.exe", false}}) {
+        SCOPED_TRACE(c.exe);
+        const QString exe = folder + "/" + top + c.exe;
+        const QString listing = RunToEnd("wrestool", {"-l", exe}).out;
+        EXPECT_EQ(listing.contains("[type=group_icon"), c.icon) << listing.toStdString();
+        EXPECT_TRUE(listing.contains("--type=24 ")) << "no manifest";
+        const Finished version = RunToEnd("wrestool", {"-x", "--raw", "--type=16", exe});
+        const QByteArray utf16(reinterpret_cast<const char*>(kVersion.utf16()), kVersion.size() * 2);
+        EXPECT_TRUE(version.outBytes.contains(utf16)) << "the version information lacks " << kVersion.toStdString();
+    }
+}
+
+// The installed program, started as a user would start it: the user "nobody" where the
+// tests run as root, with a home of its own and nothing in it.
+class InstalledProgram : public Packages {
+  protected:
+    void SetUp() override {
+        Packages::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* tool : {"Xvfb", "xdotool", "xclip", "setpriv"}) {
+            if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        }
+        m_root = Unpacked();
+        m_home = QString::fromStdString(m_folder.Path("home"));
+        ASSERT_TRUE(QDir().mkpath(m_home));
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(m_home.toLocal8Bit().constData(), kNobody, kNobody), 0);
+        }
+    }
+
+    QProcessEnvironment UserEnvironment() const {
+        QProcessEnvironment environment;
+        environment.insert("HOME", m_home);
+        environment.insert("PATH", "/usr/bin:/bin");
+        environment.insert("LC_ALL", "C.UTF-8");
+        return environment;
+    }
+    // The installed program's command, as nobody where the tests run as root.
+    void Start(QProcess& process, const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment) const {
+        QStringList command = QStringList{m_root + "/usr/bin/" + program} + arguments;
+        if (geteuid() == 0) {
+            command = QStringList{"setpriv", QString("--reuid=%1").arg(kNobody),
+                                  QString("--regid=%1").arg(kNobody), "--clear-groups", "--"} +
+                      command;
+        }
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_home);
+        process.start(command.first(), command.mid(1));
+        process.waitForStarted(5000);
+    }
+    std::string Ini() const { return (m_home + "/.config/marupo/marupo.ini").toStdString(); }
+
+    QString m_root;
+    QString m_home;
+};
+
+// Each start on the test's own X server, as the desktop's menu would start it.
+class InstalledOnX : public InstalledProgram {
+  protected:
+    void SetUp() override {
+        InstalledProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_server = std::make_unique<XServer>();
+        if (m_server->Display().isEmpty()) GTEST_SKIP() << "no free X display for Xvfb";
+    }
+    void TearDown() override {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+    }
+    QByteArray StartWindow(const QString& title = "Marupo") {
+        QProcessEnvironment environment = UserEnvironment();
+        environment.insert("DISPLAY", m_server->Display());
+        Start(m_program, "marupo", {}, environment);
+        return FindWindow(m_server->Display(), title, m_program);
+    }
+    QByteArray Press(const QByteArray& window) {
+        RunTool("xclip", {"-selection", "clipboard"}, m_server->Display(), "text from another program");
+        RunTool("xdotool", {"mousemove", "--window", window, "91", "90", "click", "1"}, m_server->Display());
+        return ClipboardPng(m_server->Display());
+    }
+    void Close(const QByteArray& window) {
+        CloseWindow(m_server->Display(), window.toUInt());
+        ASSERT_TRUE(m_program.waitForFinished(10000)) << "closing the window did not end the program";
+        EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
+    }
+
+    std::unique_ptr<XServer> m_server;
+    QProcess m_program;
+};
+
+TEST_F(InstalledOnX, SettingsLiveInTheUsersConfigurationFolder) {
+    const QByteArray window = StartWindow();
+    ASSERT_FALSE(window.isEmpty()) << "the window did not appear: "
+                                   << m_program.readAllStandardError().toStdString();
+    const QByteArray png = Press(window);
+    ASSERT_FALSE(png.isEmpty()) << "no picture on the clipboard";
+    EXPECT_EQ(FromPng(png), Expected("○○支部", "見本花子", 10));
+    Close(window);
+    EXPECT_EQ(ReadBytes(Ini()), kFirstRunFile);
+    for (const QString& folder : {m_home + "/.config", m_home + "/.config/marupo"}) {
+        struct stat status {};
+        ASSERT_EQ(stat(folder.toLocal8Bit().constData(), &status), 0) << folder.toStdString();
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << folder.toStdString();
+        EXPECT_EQ(status.st_uid, geteuid() == 0 ? kNobody : geteuid()) << folder.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(m_root + "/usr/bin/marupo.ini")) << "a file beside the program";
+
+    // What the file holds comes back at the next start, and the renderer reads the same file.
+    WriteBytes(Ini(), "[Marupo]\r\nGC=\x8E\x78\r\nName=\x89\xD4\r\nFontSize=16\r\n");
+    const QByteArray again = StartWindow();
+    ASSERT_FALSE(again.isEmpty()) << "the window did not appear the second time";
+    EXPECT_EQ(FromPng(Press(again)), Expected("支", "花", 16));
+    Close(again);
+    QProcess renderer;
+    Start(renderer, "marupo-render", {"--from-settings", "-o", "-"}, UserEnvironment());
+    ASSERT_TRUE(renderer.waitForFinished(30000));
+    EXPECT_EQ(renderer.exitCode(), 0) << renderer.readAllStandardError().toStdString();
+    EXPECT_EQ(FromPng(renderer.readAllStandardOutput()), Expected("支", "花", 16));
+}
+
+// A home the user cannot write in: the error box, which names the file, comes before the
+// window, which opens once the box is closed.
+TEST_F(InstalledOnX, ReadOnlyHomeGivesTheWriteErrorBoxWithThePath) {
+    chmod(m_home.toLocal8Bit().constData(), 0555);
+    if (geteuid() != 0 && access(m_home.toLocal8Bit().constData(), W_OK) == 0)
+        GTEST_SKIP() << "this user writes into read-only folders (CAP_DAC_OVERRIDE); no refusal to test";
+    const QByteArray box = StartWindow("マルポ");
+    ASSERT_FALSE(box.isEmpty()) << "no error box: " << m_program.readAllStandardError().toStdString();
+    QByteArray window;
+    for (int i = 0; i < 50 && window.isEmpty(); ++i) {
+        RunTool("xdotool", {"windowfocus", box}, m_server->Display());
+        RunTool("xdotool", {"key", "Return"}, m_server->Display());
+        QThread::msleep(100);
+        window = FindWindow(m_server->Display(), "Marupo", m_program, /*wait=*/false);
+    }
+    ASSERT_FALSE(window.isEmpty()) << "the window did not open after the report";
+    Close(window);
+    // The box's words, which the program also writes to the session's journal.
+    const QString reported = QString::fromUtf8(m_program.readAllStandardError());
+    EXPECT_TRUE(reported.contains("マルポ: " + QString::fromStdString(Ini()) + " に書き込めません"))
+        << reported.toStdString();
+    EXPECT_FALSE(QFile::exists(m_home + "/.config"));
+}
+
+// Debian's GNOME session is Wayland: the program as a Wayland client of weston, which runs
+// nested in an X server so that it has a seat, and so a clipboard; the keys reach the
+// program through weston's X window. The picture comes back through wl-paste.
+TEST_F(InstalledProgram, WaylandClientPutsTheStampOnTheClipboard) {
+    for (const char* tool : {"weston", "wl-paste", "Xvfb", "xdotool"}) {
+        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    }
+    if (!QFile::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"))
+        GTEST_SKIP() << "qt6-wayland is not installed (scripts/setup installs it)";
+    const XServer server;
+    if (server.Display().isEmpty()) GTEST_SKIP() << "no free X display for Xvfb";
+    const QString runtime = QString::fromStdString(m_folder.Path("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    chmod(runtime.toLocal8Bit().constData(), 0700);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(runtime.toLocal8Bit().constData(), kNobody, kNobody), 0);
+    }
+    const QString socket = "marupo-test" + server.Display().mid(1);
+
+    QProcess weston;
+    QProcessEnvironment compositor = QProcessEnvironment::systemEnvironment();
+    compositor.insert("DISPLAY", server.Display());
+    compositor.insert("XDG_RUNTIME_DIR", runtime);
+    weston.setProcessEnvironment(compositor);
+    weston.start("weston", {"--backend=x11-backend.so", "--socket=" + socket, "--idle-time=0",
+                            "--width=800", "--height=600", "--no-config"});
+    ASSERT_TRUE(weston.waitForStarted(5000));
+    for (int i = 0; i < 200 && !QFile::exists(runtime + "/" + socket); ++i) QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(runtime + "/" + socket)) << weston.readAllStandardError().toStdString();
+    // The client's socket must be the user's to reach.
+    if (geteuid() == 0) chown((runtime + "/" + socket).toLocal8Bit().constData(), kNobody, kNobody);
+
+    QProcessEnvironment client = UserEnvironment();
+    client.insert("XDG_RUNTIME_DIR", runtime);
+    client.insert("WAYLAND_DISPLAY", socket);
+    client.insert("QT_QPA_PLATFORM", "wayland");
+    QProcess program;
+    Start(program, "marupo", {}, client);
+    // The first run's settings file is written before the window is shown.
+    for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(Ini())); ++i) QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(Ini()))) << program.readAllStandardError().toStdString();
+    QThread::msleep(1500);  // the window mapped and focused by the shell
+
+    // The picker has the focus at the start; Tab moves it to the button, Space presses it.
+    const QByteArray westonWindow =
+        RunTool("xdotool", {"search", "--class", "weston"}, server.Display()).out.split('\n').value(0);
+    QByteArray png;
+    QProcessEnvironment paste = client;
+    for (int attempt = 0; attempt < 3 && png.isEmpty(); ++attempt) {
+        RunTool("xdotool", {"mousemove", "--window", westonWindow, "700", "500"}, server.Display());
+        RunTool("xdotool", {"windowfocus", westonWindow}, server.Display());
+        RunTool("xdotool", {"key", "--delay", "200", "Tab", "space"}, server.Display());
+        for (int i = 0; i < 40 && png.isEmpty(); ++i) {
+            QProcess wlPaste;
+            wlPaste.setProcessEnvironment(paste);
+            wlPaste.start("wl-paste", {"--no-newline", "-t", "image/png"});
+            wlPaste.waitForFinished(5000);
+            if (wlPaste.exitCode() == 0) png = wlPaste.readAllStandardOutput();
+            if (png.isEmpty()) QThread::msleep(100);
+        }
+    }
+    ASSERT_FALSE(png.isEmpty()) << "no picture on the Wayland clipboard: "
+                                << program.readAllStandardError().toStdString();
+    EXPECT_EQ(FromPng(png), Expected("○○支部", "見本花子", 10));
+    EXPECT_FALSE(program.readAllStandardError().contains("wl_seat")) << "the clipboard had no seat";
+
+    program.terminate();
+    program.waitForFinished(5000);
+    weston.terminate();
+    weston.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace marupo
