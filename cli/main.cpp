@@ -430,9 +430,6 @@ int main(int argc, char** argv) {
         }
         if (output.empty()) throw BadInput{"--output is required"};
         vectorFormat = VectorFormatOf(output);
-        if (vectorFormat && !marupo::VectorPicturesAvailable())
-            throw BadInput{"-o " + output + ": this build writes PNG only; SVG and PDF pictures come "
-                           "from the Linux build"};
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);
         return kBadInput;

@@ -117,10 +117,11 @@ TEST_F(Packages, DebDependsOnItsLibrariesAndTheFonts) {
     for (const QString& part : field("Depends").split(','))
         depends << part.trimmed().section(' ', 0, 0);
     for (const char* package : {"fonts-ipafont-mincho", "fonts-ipafont-gothic", "libc6",
-                                "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
+                                "libqt6core6", "libqt6gui6", "libqt6widgets6",
                                 "libfreetype6", "libfontconfig1", "libstdc++6"}) {
         EXPECT_TRUE(depends.contains(package)) << package << " missing from " << depends.join(", ").toStdString();
     }
+    EXPECT_FALSE(depends.contains("libqt6svg6")) << "the vectors are written by the renderer itself";
 }
 
 // Debian's own checker, at its most particular: not an error, a warning or a note.

@@ -306,7 +306,7 @@ TEST_F(VectorOutput, WhiteInkOnTransparentPaperIsDrawn) {
 }
 
 // Poppler reads the PDF as one page of the stamp's size on paper, at every scale, with no
-// font in it: the texts are outlines.
+// font in it (the texts are outlines), and qpdf finds the file's structure sound.
 TEST_F(VectorOutput, PdfIsOnePageOfTheStampsSizeAndHoldsNoFont) {
     for (const char* scale : {"1", "4"}) {
         SCOPED_TRACE(std::string("scale ") + scale);
@@ -323,6 +323,13 @@ TEST_F(VectorOutput, PdfIsOnePageOfTheStampsSizeAndHoldsNoFont) {
         ASSERT_EQ(fonts.status, 0) << fonts.errors.toStdString();
         EXPECT_EQ(fonts.out.trimmed().count('\n'), 1) << "fonts beyond the header:\n"
                                                         << fonts.out.toStdString();
+        // qpdf finds every object where the cross-reference table says it is.
+        const Finished check = RunToEnd("qpdf", {"--check", out});
+        EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.errors.toStdString();
+        EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors")) << check.out.toStdString();
+        const Finished title = RunToEnd("pdfinfo", {"-enc", "UTF-8", out});
+        EXPECT_TRUE(title.out.contains(QRegularExpression(QString::fromUtf8("Title: +マルポ\n"))))
+            << title.out.toStdString();
     }
 }
 

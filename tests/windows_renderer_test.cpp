@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -101,6 +102,39 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
     }
 }
 
+// Vectors from both builds: the shapes are the same canvas operations, and the glyphs'
+// outlines are the face's own units from FreeType on Linux and from GDI on Windows, each
+// implied point of a curve reckoned the same way, so the files are the same byte for byte.
+TEST_F(WindowsRenderer, WritesTheSameVectorsAsTheLinuxRenderer) {
+    const QStringList cases[] = {
+        {"--top", "○○支部", "--bottom", "見本花子"},
+        {"--top", "支", "--bottom", "花", "--font-size", "16", "--scale", "7"},
+        {"--top", "経理課ＡＢＣ", "--bottom", "鈴木一郎", "--font-size", "8", "--date-format",
+         "gge年m月d日", "--color", "藍", "--transparent"},
+        {"--top", "ﾏﾙﾎﾟ(株)", "--bottom", "髙橋", "--scale", "16", "--date", "1989-01-08",
+         "--date-format", "gg.ee.mm.dd"},
+        {"--top", "○○支部○○支部○○支部○○支部", "--bottom", "", "--color", "#ffffff", "--transparent"},
+    };
+    for (const QStringList& stamp : cases) {
+        for (const char* format : {"svg", "pdf"}) {
+            SCOPED_TRACE(stamp.join(' ').toStdString() + " as " + format);
+            QStringList arguments = stamp;
+            if (!arguments.contains("--date")) arguments << "--date" << "2024-05-01";
+            const QString linux = m_dir.filePath(QString("linux.") + format);
+            const QString windows = m_dir.filePath(QString("windows.") + format);
+            const Finished l = Linux(arguments + QStringList{"-o", linux});
+            ASSERT_EQ(l.status, 0) << l.errors.toStdString();
+            const Finished w = Windows(arguments + QStringList{"-o", OnDriveZ(windows)});
+            ASSERT_EQ(w.status, 0) << w.errors.toStdString();
+            const std::string a = ReadBytes(linux.toStdString());
+            const std::string b = ReadBytes(windows.toStdString());
+            EXPECT_GT(a.size(), 1000u);
+            EXPECT_TRUE(a == b) << "the files differ from byte "
+                                << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+        }
+    }
+}
+
 // A batch under Windows: the same pictures under the same names, Japanese ones included.
 TEST_F(WindowsRenderer, BatchWritesTheSameFilesAsTheLinuxRenderer) {
     const QString csv = m_dir.filePath("members.csv");
@@ -149,7 +183,6 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         {"bad date", {"--top", "a", "--bottom", "b", "--date", "2024-13-01", "-o", "x.png"}, 2},
         {"no CP932 form", {"--top", "😀", "--bottom", "b", "-o", "x.png"}, 2},
         {"missing folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\no\\x.png"}, 1},
-        {"vectors, which need Qt", {"--top", "a", "--bottom", "b", "-o", folder + "\\x.svg"}, 2},
         {"the NUL device", {"--top", "a", "--bottom", "b", "-o", "NUL"}, 0},
         {"the NUL device in a folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\nul"}, 0},
         {"a batch with -o", {"--batch", "a.csv", "--out-dir", folder, "-o", "x.png"}, 2},
@@ -163,7 +196,6 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         EXPECT_EQ(run.errors.count('\n'), c.status == 0 ? 0 : 1) << run.errors.toStdString();
     }
     EXPECT_EQ(QImage(m_dir.filePath("ok.png")).size(), QSize(76, 76));
-    EXPECT_FALSE(QFile::exists(m_dir.filePath("x.svg")));
     EXPECT_EQ(ReadBytes(notes), "notes\r\n") << "a file of the user's was overwritten";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"ok.png", "ok.png.tmp"}));
 

@@ -1,5 +1,6 @@
 #include "platform/qt/mono_font.h"
 
+#include <QList>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
@@ -68,26 +69,32 @@ int ScaledRounded(FT_Long units, FT_Fixed scale) {
 
 // FreeType's outline commands onto a path, in font units scaled to pixels, y flipped.
 struct OutlineBuilder {
-    QPainterPath path;
+    VectorPath path;
     double scale = 1;
-    QPointF At(const FT_Vector* v) const { return {v->x * scale, -v->y * scale}; }
+    bool open = false;
+    VectorPoint At(const FT_Vector* v) const { return {v->x * scale, -v->y * scale}; }
 
     static OutlineBuilder& Of(void* user) { return *static_cast<OutlineBuilder*>(user); }
+    void CloseContour() {
+        if (open) path.Close();
+        open = false;
+    }
     static int MoveTo(const FT_Vector* to, void* user) {
-        Of(user).path.closeSubpath();
-        Of(user).path.moveTo(Of(user).At(to));
+        Of(user).CloseContour();
+        Of(user).path.MoveTo(Of(user).At(to));
+        Of(user).open = true;
         return 0;
     }
     static int LineTo(const FT_Vector* to, void* user) {
-        Of(user).path.lineTo(Of(user).At(to));
+        Of(user).path.LineTo(Of(user).At(to));
         return 0;
     }
     static int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-        Of(user).path.quadTo(Of(user).At(control), Of(user).At(to));
+        Of(user).path.QuadTo(Of(user).At(control), Of(user).At(to));
         return 0;
     }
     static int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-        Of(user).path.cubicTo(Of(user).At(c1), Of(user).At(c2), Of(user).At(to));
+        Of(user).path.CubicTo(Of(user).At(c1), Of(user).At(c2), Of(user).At(to));
         return 0;
     }
 };
@@ -187,10 +194,9 @@ MonoText MonoFont::LayOut(const std::string& utf8) const {
     return text;
 }
 
-QPainterPath MonoFont::Outline(char32_t character) const {
+VectorPath MonoFont::Outline(char32_t character) const {
     FT_Face face = m_face->face;
     OutlineBuilder builder;
-    builder.path.setFillRule(Qt::WindingFill);
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), FT_LOAD_NO_SCALE) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return builder.path;
@@ -200,7 +206,7 @@ QPainterPath MonoFont::Outline(char32_t character) const {
     const FT_Outline_Funcs commands{&OutlineBuilder::MoveTo, &OutlineBuilder::LineTo,
                                     &OutlineBuilder::ConicTo, &OutlineBuilder::CubicTo, 0, 0};
     FT_Outline_Decompose(&face->glyph->outline, &commands, &builder);
-    builder.path.closeSubpath();
+    builder.CloseContour();
     return builder.path;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QPainterPath>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/vector_writer.h"
 
 namespace marupo {
 
@@ -43,7 +44,7 @@ class MonoFont {
     const MonoGlyph& Glyph(char32_t character) const;
     // The glyph's outline as the face designs it, unhinted, at the em height: in pixels from
     // the pen's point on the baseline, y downwards, to be filled by the nonzero rule.
-    QPainterPath Outline(char32_t character) const;
+    VectorPath Outline(char32_t character) const;
     // The characters of UTF-8 text and the width of their cells, each cell a whole-pixel
     // advance after the one before.
     MonoText LayOut(const std::string& utf8) const;

@@ -28,6 +28,7 @@ Surface::Surface(int width, int height) : m_width(width), m_height(height) {
 }
 
 Surface::~Surface() {
+    if (!m_dc) return;  // a vector picture's
     SelectObject(m_dc, m_previous);
     DeleteDC(m_dc);
     DeleteObject(m_bitmap);

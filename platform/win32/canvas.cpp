@@ -1,8 +1,11 @@
 // The canvas over GDI: every operation is the system's own.
 #include "platform/canvas.h"
 
+#include <algorithm>
+
 #include "platform/exception.h"
 #include "platform/font.h"
+#include "platform/win32/gdi_objects.h"
 #include "platform/win32/win32_surface.h"
 
 namespace marupo {
@@ -10,34 +13,12 @@ namespace {
 
 COLORREF ToColorRef(const TColor& c) { return RGB(c.red, c.green, c.blue); }
 
-// A GDI object selected into the DC for one operation, then put back and deleted.
-class Selected {
-  public:
-    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_object(object) {
-        if (!m_object) throw EOutOfResources();
-        m_previous = SelectObject(dc, object);
-    }
-    ~Selected() {
-        SelectObject(m_dc, m_previous);
-        DeleteObject(m_object);
-    }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-  private:
-    HDC m_dc;
-    HGDIOBJ m_object;
-    HGDIOBJ m_previous = nullptr;
-};
-
 HPEN MakePen(const TPen& pen) { return CreatePen(PS_SOLID, pen.Width, ToColorRef(pen.Color)); }
-
-// The Shift-JIS character set on a Japanese system, the default one elsewhere.
-BYTE SystemCharset() { return GetACP() == 932 ? SHIFTJIS_CHARSET : DEFAULT_CHARSET; }
 
 }  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
+    if (ShapeSink* shapes = m_surface.Shapes()) return shapes->FillRect(rect, Brush.Color);
     const HBRUSH brush = CreateSolidBrush(ToColorRef(Brush.Color));
     if (!brush) throw EOutOfResources();
     const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
@@ -46,6 +27,10 @@ void TCanvas::FillRect(const TRect& rect) {
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
+    if (ShapeSink* shapes = m_surface.Shapes()) {
+        if (right > left && bottom > top) shapes->Ellipse({left, top, right, bottom}, Pen, Brush.Color);
+        return;
+    }
     const HDC dc = m_surface.Dc();
     Selected pen(dc, MakePen(Pen));
     Selected brush(dc, CreateSolidBrush(ToColorRef(Brush.Color)));
@@ -53,6 +38,12 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
 }
 
 void TCanvas::LineTo(int x, int y) {
+    if (ShapeSink* shapes = m_surface.Shapes()) {
+        shapes->Line(m_penX, m_penY, x, y, Pen);
+        m_penX = x;
+        m_penY = y;
+        return;
+    }
     const HDC dc = m_surface.Dc();
     Selected pen(dc, MakePen(Pen));
     MoveToEx(dc, m_penX, m_penY, nullptr);
@@ -63,12 +54,10 @@ void TCanvas::LineTo(int x, int y) {
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (text.IsEmpty()) return;
+    if (ShapeSink* shapes = m_surface.Shapes())
+        return shapes->Text(x, y, text, Font, std::max(FontPixelHeight(), 1), Brush.Color);
     const HDC dc = m_surface.Dc();
-    // The em height (a negative height), normal weight, the default width, precisions,
-    // quality and pitch.
-    Selected font(dc, CreateFontA(-FontPixelHeight(), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                  SystemCharset(), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH, Font.Name.Bytes().c_str()));
+    Selected font(dc, NewFont(Font.Name, FontPixelHeight()));
     SetTextColor(dc, ToColorRef(Font.Color));
     SetBkColor(dc, ToColorRef(Brush.Color));
     SetBkMode(dc, OPAQUE);

@@ -1,23 +1,16 @@
-// Vector pictures come from the Linux build, which has Qt's SVG generator and PDF writer.
 #include "platform/vector_picture.h"
 
-#include "platform/exception.h"
 #include "platform/win32/win32_surface.h"
+#include "platform/vector_recorder.h"
 
 namespace marupo {
 
-struct TVectorPicture::Writer {};
-
-bool VectorPicturesAvailable() { return false; }
-
-TVectorPicture::TVectorPicture(int, int, int, const VectorOptions&) {
-    throw Exception("this Windows build writes PNG pictures only; SVG and PDF come from the Linux build");
-}
+TVectorPicture::TVectorPicture(int width, int height, int pixelsPerInch,
+                               const VectorOptions& options)
+    : m_writer(std::make_unique<Writer>(width, height, options)),
+      m_surface(std::make_unique<Surface>(*m_writer)),
+      m_canvas(new TCanvas(*m_surface, pixelsPerInch)) {}
 
 TVectorPicture::~TVectorPicture() = default;
-
-TCanvas& TVectorPicture::Canvas() { return *m_canvas; }
-
-void TVectorPicture::SaveToFile(const std::string&) {}
 
 }  // namespace marupo

@@ -5,19 +5,22 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "platform/shape_sink.h"
 
 namespace marupo {
 
 // The pixels behind a bitmap: a 32-bit top-down DIB section selected into a memory DC, so
-// that GDI draws on it and its pixels can be read directly. Only the Windows side of the
-// program includes this header.
+// that GDI draws on it and its pixels can be read directly; or a vector picture's shapes,
+// which have no pixels. Only the Windows side of the program includes this header.
 class Surface {
   public:
     Surface(int width, int height);
+    explicit Surface(ShapeSink& shapes) : m_width(0), m_height(0), m_shapes(&shapes) {}
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
+    ShapeSink* Shapes() const { return m_shapes; }
     HDC Dc() const { return m_dc; }
     HBITMAP Bitmap() const { return m_bitmap; }
     int Width() const { return m_width; }
@@ -37,6 +40,7 @@ class Surface {
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_previous = nullptr;
     std::uint32_t* m_bits = nullptr;
+    ShapeSink* m_shapes = nullptr;
 };
 
 inline const Surface& SurfaceOf(const TBitmap& bitmap) { return bitmap.GetSurface(); }
