@@ -2,7 +2,7 @@
 # Whole-process figures of marupo-render for many stamps, beside ImageMagick drawing a
 # comparable picture (a red ring, two lines, three texts) once per process, as a script
 # without a batch mode must: 1,000 stamps from one CSV file in one run; one single picture
-# at the design's size, at 600 dpi, as SVG and as PDF; a CSV file of 100 MB; the peak
+# at the design's size, at 576 dpi, as SVG and as PDF; a CSV file of 100 MB; the peak
 # memory of each. Needs
 # ImageMagick's convert (Debian: imagemagick) for the comparison.
 #   sh bench/measure_batch.sh [build folder, default build/default] [STAMPS, default 1000]
@@ -49,8 +49,14 @@ rm -f "$work/large.csv"
 # A single picture takes some tens of milliseconds, mostly the start of the process: the
 # median of 11 runs, and the largest peak among them.
 single() {
+    program=marupo-render
     label=$1
     shift
+    if [ "$label" = "--as" ]; then
+        program=$1
+        label=$2
+        shift 2
+    fi
     : >"$work/times"
     : >"$work/peaks"
     for _ in 1 2 3 4 5 6 7 8 9 10 11; do
@@ -59,14 +65,14 @@ single() {
         echo $(($(now) - start)) >>"$work/times"
         tail -n 1 "$work/rss" >>"$work/peaks"
     done
-    printf 'marupo-render   %-24s %6s s (median of 11), peak %6s KiB\n' "$label" \
+    printf '%-15s %-24s %6s s (median of 11), peak %6s KiB\n' "$program" "$label" \
         "$(seconds "$(sort -n "$work/times" | sed -n 6p)")" "$(sort -n "$work/peaks" | tail -n 1)"
 }
 stamp="--top 営業部 --bottom 山田 --date 2024-05-01"
 # shellcheck disable=SC2086
 single "one stamp, 76 x 76" "$render" $stamp -o "$work/one.png"
 # shellcheck disable=SC2086
-single "one stamp at 600 dpi" "$render" $stamp --dpi 600 -o "$work/print.png"
+single "one stamp at 576 dpi" "$render" $stamp --dpi 576 -o "$work/print.png"
 # shellcheck disable=SC2086
 single "one stamp as SVG" "$render" $stamp -o "$work/one.svg"
 # shellcheck disable=SC2086
@@ -91,8 +97,9 @@ while [ "$i" -lt "$stamps" ]; do
     draw "$i" "$work/magick/$i.png"
 done
 magick=$(($(now) - start))
-start=$(now)
-/usr/bin/time -f %M -o "$work/magick.rss" sh -c "$(command -v convert) -size 76x76 xc:white +antialias -fill none -stroke red -strokewidth 2 -draw 'circle 37.5,37.5 37.5,1' -draw 'line 1,30 73,30' -draw 'line 1,46 73,46' -stroke none -fill red -font '$font' -pointsize 13 -annotate +11+24 営業部 -annotate +2+42 2024/05/01 -annotate +11+61 山田 '$work/magick-one.png'"
-magickOne=$(($(now) - start))
-printf 'convert         %5s stamps, a process each %6s s;             one stamp %6s s, peak %6s KiB\n' \
-    "$stamps" "$(seconds "$magick")" "$(seconds "$magickOne")" "$(tail -n 1 "$work/magick.rss")"
+printf 'convert         %5s stamps, a process each %6s s\n' "$stamps" "$(seconds "$magick")"
+# The same stamp once, timed as the renderer is (a shell function would add a shell's start).
+single --as convert "one stamp, 76 x 76" convert -size 76x76 xc:white +antialias -fill none \
+    -stroke red -strokewidth 2 -draw "circle 37.5,37.5 37.5,1" -draw "line 1,30 73,30" \
+    -draw "line 1,46 73,46" -stroke none -fill red -font "$font" -pointsize 13 \
+    -annotate +11+24 "営業部" -annotate +2+42 "2024/05/01" -annotate +11+61 "山田" "$work/magick-one.png"

@@ -390,7 +390,6 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
-    const marupo::HeadlessGraphics graphics(argc, argv);
     marupo::FailWritesPastTheSizeLimit();
 
     marupo::PictureFormat format;

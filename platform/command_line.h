@@ -5,21 +5,6 @@
 
 namespace marupo {
 
-// What a program without a window needs before it draws: on Linux Qt's font database,
-// which needs an application object but no display; on Windows nothing. Lives while the
-// program draws.
-class HeadlessGraphics {
-  public:
-    HeadlessGraphics(int& argc, char** argv);
-    ~HeadlessGraphics();
-    HeadlessGraphics(const HeadlessGraphics&) = delete;
-    HeadlessGraphics& operator=(const HeadlessGraphics&) = delete;
-
-  private:
-    struct State;
-    State* m_state;
-};
-
 // The program's arguments in UTF-8, the program's name first. Windows hands a program of
 // the ANSI code page its arguments in that code page; this asks for them in Unicode.
 std::vector<std::string> CommandLineUtf8(int argc, char** argv);

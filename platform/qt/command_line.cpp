@@ -1,6 +1,5 @@
 #include "platform/command_line.h"
 
-#include <QGuiApplication>
 #include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
@@ -8,28 +7,6 @@
 #include <iostream>
 
 namespace marupo {
-namespace {
-
-// Qt notes the absence of a session's runtime folder, which a renderer does not need.
-void DropRuntimeFolderNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith(QLatin1String("QStandardPaths:"))) return;
-    std::cerr << (type == QtDebugMsg ? "" : "marupo-render: ") << message.toStdString() << '\n';
-}
-
-}  // namespace
-
-struct HeadlessGraphics::State {
-    State(int& argc, char** argv) : application(argc, argv) {}
-    QGuiApplication application;
-};
-
-HeadlessGraphics::HeadlessGraphics(int& argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(DropRuntimeFolderNotes);
-    m_state = new State(argc, argv);
-}
-
-HeadlessGraphics::~HeadlessGraphics() { delete m_state; }
 
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) { return {argv, argv + argc}; }
 

@@ -7,12 +7,6 @@
 
 namespace marupo {
 
-struct HeadlessGraphics::State {};
-
-HeadlessGraphics::HeadlessGraphics(int&, char**) : m_state(nullptr) {}
-
-HeadlessGraphics::~HeadlessGraphics() = default;
-
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
