@@ -24,6 +24,7 @@
 #include "platform/str_to_int.h"
 #include "platform/vector_picture.h"
 #include "cli/batch.h"
+#include "cli/into.h"
 #include "settings/settings_file.h"
 #include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
@@ -373,7 +374,9 @@ int main(int argc, char** argv) {
         "-o,--output", output,
         "the PNG file to write, - for the standard output; a name ending .svg or .pdf writes "
         "vectors instead");
-    for (CLI::Option* single : {outputOption, topOption, bottomOption, settingsOption})
+    marupo::IntoOptions into;
+    CLI::Option* intoOption = marupo::AddIntoOptions(app, into);
+    for (CLI::Option* single : {outputOption, topOption, bottomOption, settingsOption, intoOption})
         batchOption->excludes(single);
     outDirOption->needs(batchOption);
     encodingOption->needs(batchOption);
@@ -460,7 +463,9 @@ int main(int argc, char** argv) {
         inputs.date = date ? ParseDate(*date) : marupo::Now();
 
         const marupo::AnsiString dateText = DateText(inputs.date, datePattern, separator);
-        if (vectorFormat) {
+        if (into.document) {
+            marupo::StampInto(into, format, transparent, inputs, dateText, output);
+        } else if (vectorFormat) {
             // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
             marupo::TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
                                            {*vectorFormat, transparent, 96 * format.scale});
@@ -473,6 +478,9 @@ int main(int argc, char** argv) {
         }
     } catch (const BadInput& e) {
         marupo::PrintErrorLine("marupo-render: " + e.message);
+        return kBadInput;
+    } catch (const marupo::EPdfRefused& e) {
+        marupo::PrintErrorLine("marupo-render: " + e.Message());
         return kBadInput;
     } catch (const marupo::Exception& e) {
         marupo::PrintErrorLine("marupo-render: " + e.Message());

@@ -97,6 +97,8 @@ void TVectorPicture::Writer::Text(int x, int y, const AnsiString& text, const TF
 
 TCanvas& TVectorPicture::Canvas() { return *m_canvas; }
 
+const VectorDrawing& TVectorPicture::Drawing() const { return m_writer->drawing; }
+
 void TVectorPicture::SaveToFile(const std::string& path) {
     const VectorDrawing& drawing = m_writer->drawing;
     const std::string bytes = m_writer->options.format == VectorFormat::Svg ? SvgOf(drawing) : PdfOf(drawing);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/vector_writer.h"
 
 namespace marupo {
 
@@ -29,6 +30,8 @@ class TVectorPicture {
     TVectorPicture& operator=(const TVectorPicture&) = delete;
 
     TCanvas& Canvas();
+    // The shapes drawn so far, for a writer of another kind (a stamp on a PDF page).
+    const VectorDrawing& Drawing() const;
 
     // Ends the drawing and writes it, whole or not at all (file_replace.h); the canvas takes
     // no more operations after. Throws Exception naming the path and the reason on failure.

@@ -12,17 +12,7 @@
 namespace marupo {
 namespace {
 
-// A number as short as it can be written: at most four decimals, no trailing zeros.
-std::string Number(double value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
-    std::string number(text, error == std::errc() ? end : text);
-    if (number.find('.') != std::string::npos) {
-        number.erase(number.find_last_not_of('0') + 1);
-        if (number.back() == '.') number.pop_back();
-    }
-    return number == "-0" ? "0" : number;
-}
+std::string Number(double value) { return ShortNumber(value); }
 
 std::string Hex(const TColor& c) {
     char text[8];
@@ -149,8 +139,9 @@ std::string PdfColour(const TColor& c, const char* word) {
     return Number(c.red / 255.0) + ' ' + Number(c.green / 255.0) + ' ' + Number(c.blue / 255.0) + ' ' + word + '\n';
 }
 
-// A PDF text string in UTF-16BE with its mark, written in hexadecimal.
-std::string PdfText(const std::string& utf8) {
+}  // namespace
+
+std::string PdfTextString(const std::string& utf8) {
     std::string hex = "<FEFF";
     const std::string utf16le = Utf8ToUtf16le(utf8).value_or("");
     char digits[8];
@@ -162,7 +153,16 @@ std::string PdfText(const std::string& utf8) {
     return hex + '>';
 }
 
-}  // namespace
+std::string ShortNumber(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    std::string number(text, error == std::errc() ? end : text);
+    if (number.find('.') != std::string::npos) {
+        number.erase(number.find_last_not_of('0') + 1);
+        if (number.back() == '.') number.pop_back();
+    }
+    return number == "-0" ? "0" : number;
+}
 
 void VectorPath::Append(const VectorPath& other, double dx, double dy) {
     m_steps.insert(m_steps.end(), other.m_steps.begin(), other.m_steps.end());
@@ -214,7 +214,10 @@ std::string SvgOf(const VectorDrawing& drawing) {
 }
 
 std::string PdfContentOf(const VectorDrawing& drawing) {
-    const double points = 72.0 / drawing.dotsPerInch;
+    return PdfContentOf(drawing, 72.0 / drawing.dotsPerInch);
+}
+
+std::string PdfContentOf(const VectorDrawing& drawing, double points) {
     static const PathWords kWords{"m", "l", "c", "h", true};
     // The pixels' grid, y downwards from the top, as the page's points from its bottom.
     std::string content = "q\n" + Number(points) + " 0 0 " + Number(-points) + " 0 " +
@@ -252,7 +255,7 @@ std::string PdfOf(const VectorDrawing& drawing) {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(drawing.width * points) + ' ' +
             Number(drawing.height * points) + "] /Resources << >> /Contents 4 0 R >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-        "<< /Title " + PdfText(drawing.title) + " /Producer (marupo-render) >>",
+        "<< /Title " + PdfTextString(drawing.title) + " /Producer (marupo-render) >>",
     };
     std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::vector<std::size_t> offsets;

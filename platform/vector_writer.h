@@ -65,6 +65,12 @@ struct VectorDrawing {
     std::vector<VectorShape> shapes;
 };
 
+// A number as PDF and SVG files have it, as short as it can be: at most four decimals.
+std::string ShortNumber(double value);
+
+// A PDF text string: UTF-16BE after its byte-order mark, written in hexadecimal.
+std::string PdfTextString(const std::string& utf8);
+
 // The drawing as an SVG document: its size in millimetres, the pixels as the view box; the
 // rectangles, a circle or an ellipse, round-ended polylines and filled paths.
 std::string SvgOf(const VectorDrawing& drawing);
@@ -74,7 +80,9 @@ std::string SvgOf(const VectorDrawing& drawing);
 std::string PdfOf(const VectorDrawing& drawing);
 
 // The page's content alone: the shapes' operators with the pixels turned into points on a
-// page whose origin is at its bottom left, as a content stream or a form holds them.
+// page whose origin is at its bottom left, as a content stream or a form holds them; each
+// pixel 72 / dotsPerInch points, or as many as given.
 std::string PdfContentOf(const VectorDrawing& drawing);
+std::string PdfContentOf(const VectorDrawing& drawing, double pointsPerPixel);
 
 }  // namespace marupo

@@ -18,6 +18,7 @@
 #include "platform/cp932.h"
 #include "platform/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
+#include "ink_testing.h"
 #include "process_testing.h"
 
 namespace marupo {
@@ -159,37 +160,12 @@ QImage PdfPixels(const QString& path, bool transparent) {
     return QImage(base + ".png").convertToFormat(QImage::Format_ARGB32);
 }
 
-// How much of a pixel the red ink covers, from 0 to 1, on white or on nothing.
-double Cover(QRgb pixel) { return qAlpha(pixel) / 255.0 * std::max(qRed(pixel) - qGreen(pixel), 0) / 255.0; }
-// Ink where a quarter is covered: the system's hinting keeps the face's hairlines, thinner
-// than half a pixel, as whole pixels.
-bool Inked(QRgb pixel) { return Cover(pixel) >= 0.25; }
-
 // The stamp that DrawStamp paints for the same inputs.
 QImage Painted(const QString& top = QString::fromUtf8("○○支部")) {
     std::unique_ptr<TBitmap> picture;
     DrawStampWithDateText(picture, {}, {ToAnsi(top.toStdString()), ToAnsi("見本花子"), 0, 10},
                           ToAnsi("2024/05/01"));
     return ImageOf(*picture).copy();
-}
-
-// The pixels of one picture's ink with no ink of the other's within a pixel of them.
-int StrayInk(const QImage& picture, const QImage& other) {
-    int stray = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (!Inked(picture.pixel(x, y))) continue;
-            bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy) {
-                for (int dx = -1; dx <= 1 && !near; ++dx) {
-                    const QPoint p(x + dx, y + dy);
-                    near = other.rect().contains(p) && Inked(other.pixel(p));
-                }
-            }
-            stray += !near;
-        }
-    }
-    return stray;
 }
 
 int DifferingInk(const QImage& a, const QImage& b) {

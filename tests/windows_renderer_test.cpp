@@ -183,6 +183,8 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         {"bad date", {"--top", "a", "--bottom", "b", "--date", "2024-13-01", "-o", "x.png"}, 2},
         {"no CP932 form", {"--top", "😀", "--bottom", "b", "-o", "x.png"}, 2},
         {"missing folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\no\\x.png"}, 1},
+        {"stamping into a PDF, which needs qpdf",
+         {"--top", "a", "--bottom", "b", "--into", folder + "\\in.pdf", "-o", folder + "\\x.pdf"}, 2},
         {"the NUL device", {"--top", "a", "--bottom", "b", "-o", "NUL"}, 0},
         {"the NUL device in a folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\nul"}, 0},
         {"a batch with -o", {"--batch", "a.csv", "--out-dir", folder, "-o", "x.png"}, 2},
@@ -196,6 +198,9 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         EXPECT_EQ(run.errors.count('\n'), c.status == 0 ? 0 : 1) << run.errors.toStdString();
     }
     EXPECT_EQ(QImage(m_dir.filePath("ok.png")).size(), QSize(76, 76));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("x.pdf")));
+    const Finished into = Windows({"--top", "a", "--bottom", "b", "--into", "in.pdf", "-o", "x.pdf"});
+    EXPECT_EQ(into.errors.trimmed(), "marupo-render: --into: stamping into a PDF file comes from the Linux build");
     EXPECT_EQ(ReadBytes(notes), "notes\r\n") << "a file of the user's was overwritten";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"ok.png", "ok.png.tmp"}));
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "platform/exception.h"
+#include "platform/vector_writer.h"
+
+namespace marupo {
+
+// Where and how the stamp goes onto a page.
+struct PdfStampPlace {
+    int page = 1;  // counted from 1
+    // From the top-left corner of the page as a viewer shows it (its crop box, turned by
+    // the page's rotation) to the stamp's top-left corner, and the stamp's diameter.
+    double leftMillimetres = 0;
+    double topMillimetres = 0;
+    double sizeMillimetres = 20.1;
+    // Into the page's own content instead of an annotation that a viewer can move or delete.
+    bool flatten = false;
+};
+
+// What the annotation says of itself, UTF-8.
+struct PdfStampNote {
+    std::string contents;  // "日付印 2024/05/01 営業部 山田"
+    std::string author;    // the bottom text
+};
+
+// A document that cannot be stamped as asked: encrypted, damaged, no such page, a place off
+// the page. Its message says which, in one line.
+class EPdfRefused : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+// The document with the stamp on the page, as an incremental update: every byte of the
+// document as it was, then the new and changed objects and a cross-reference section of the
+// kind the document already uses, pointing back to the one before. The earlier revision
+// stays whole, and a signature over it stays valid. Throws EPdfRefused.
+std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp,
+                         const PdfStampPlace& place, const PdfStampNote& note);
+
+// Whether this build stamps into PDF files (it needs qpdf, which Debian ships for Linux only).
+bool PdfStampingAvailable();
+
+}  // namespace marupo
