@@ -2,9 +2,9 @@
 # Whole-process figures of marupo-render for many stamps, beside ImageMagick drawing a
 # comparable picture (a red ring, two lines, three texts) once per process, as a script
 # without a batch mode must: 1,000 stamps from one CSV file in one run; one single picture
-# at the design's size, at 576 dpi, as SVG and as PDF; a CSV file of 100 MB; the peak
-# memory of each. Needs
-# ImageMagick's convert (Debian: imagemagick) for the comparison.
+# at the design's size, at 576 dpi, as SVG and as PDF, and into a page of a PDF file; a
+# CSV file of 100 MB; the peak memory of each. Needs ImageMagick's convert (Debian:
+# imagemagick) for the comparison.
 #   sh bench/measure_batch.sh [build folder, default build/default] [STAMPS, default 1000]
 set -eu
 build=${1:-build/default}
@@ -77,6 +77,8 @@ single "one stamp at 576 dpi" "$render" $stamp --dpi 576 -o "$work/print.png"
 single "one stamp as SVG" "$render" $stamp -o "$work/one.svg"
 # shellcheck disable=SC2086
 single "one stamp as PDF" "$render" $stamp -o "$work/one.pdf"
+# shellcheck disable=SC2086
+single "one stamp into a PDF" "$render" $stamp --into "$work/one.pdf" -o "$work/stamped.pdf"
 
 if ! command -v convert >/dev/null; then
     echo "ImageMagick's convert is not installed (apt-get install imagemagick): no comparison" >&2
