@@ -20,6 +20,8 @@ std::string UserConfigHome() {
 }
 
 std::optional<std::string> MakeFolders(const std::string& folder) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return std::nullopt;
     // Each folder from the top down; one that is there already is taken as it is.
     for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
@@ -27,7 +29,6 @@ std::optional<std::string> MakeFolders(const std::string& folder) {
             return std::strerror(errno);
         if (end == std::string::npos) break;
     }
-    struct stat status {};
     if (stat(folder.c_str(), &status) != 0) return std::strerror(errno);
     if (!S_ISDIR(status.st_mode)) return std::strerror(ENOTDIR);
     return std::nullopt;

@@ -13,15 +13,20 @@ std::optional<std::string> MakeFolders(const std::string& folder) {
     const int size = static_cast<int>(folder.size());
     std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, folder.data(), size, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_ACP, 0, folder.data(), size, wide.data(), static_cast<int>(wide.size()));
+    // A folder that is there is taken as it is: a share's server (\\server) is no folder to make.
+    const DWORD there = GetFileAttributesW(wide.c_str());
+    if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    // Each part from the top down; one that cannot be made (a drive, a share's name) is
+    // passed over, and the folder itself decides: there, or the last refusal's reason.
+    std::optional<std::string> refused;
     for (std::size_t end = wide.find_first_of(L"\\/");; end = wide.find_first_of(L"\\/", end + 1)) {
         const std::wstring part = wide.substr(0, end);
-        const bool root = part.empty() || (part.size() == 2 && part[1] == L':');
-        if (!root && !CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return LastWin32Error().message();
+        if (!part.empty() && !CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            refused = LastWin32Error().message();
         if (end == std::wstring::npos) break;
     }
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return LastWin32Error().message();
+    if (attributes == INVALID_FILE_ATTRIBUTES) return refused ? refused : LastWin32Error().message();
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::string("a file stands in its place");
     return std::nullopt;
 }
