@@ -35,7 +35,7 @@ class EndToEnd : public testing::Test {
         environment.insert("LC_ALL", "C.UTF-8");
         environment.remove("QT_QPA_PLATFORM");
         // Under the sanitizers: leaks in system libraries that Qt loads are not ours.
-        environment.insert("LSAN_OPTIONS", "suppressions=" MARUPO_LSAN_SUPPRESSIONS);
+        environment.insert("LSAN_OPTIONS", "print_suppressions=0:suppressions=" MARUPO_LSAN_SUPPRESSIONS);
         m_program.setProcessEnvironment(environment);
         m_program.setWorkingDirectory(QString::fromStdString(m_folder.Path()));
         m_program.start(QString::fromStdString(m_folder.Path("marupo")), {});
