@@ -18,7 +18,8 @@ bool ParsePlace(const std::string& text, PdfStampPlace& place) {
     std::istringstream in(text);
     char comma = 0;
     double x = -1, y = -1;
-    if (!(in >> x >> comma >> y) || comma != ',' || !(in >> std::ws).eof() || x < 0 || y < 0) return false;
+    if (!(in >> x >> comma >> y) || comma != ',' || !(in >> std::ws).eof() || x < 0 || y < 0)
+        return false;
     place.leftMillimetres = x;
     place.topMillimetres = y;
     return true;
@@ -33,7 +34,8 @@ std::string ReadWhole(const std::string& path) {
     std::ostringstream bytes;
     if (file) bytes << file.rdbuf();
     if (!file || file.bad()) {
-        throw EPdfRefused("--into: cannot read " + path + ": " + std::strerror(errno ? errno : EIO));
+        throw EPdfRefused("--into: cannot read " + path + ": " +
+                          std::strerror(errno ? errno : EIO));
     }
     return bytes.str();
 }
@@ -49,11 +51,13 @@ CLI::Option* AddIntoOptions(CLI::App& app, IntoOptions& into) {
         ->check(CLI::PositiveNumber)
         ->capture_default_str()
         ->needs(document);
-    app.add_option("--at", into.at,
-                   "X,Y: millimetres from the top-left corner of the page as a viewer shows it to the "
-                   "stamp's top-left corner (default 0,0)")
+    app.add_option(
+           "--at", into.at,
+           "X,Y: millimetres from the top-left corner of the page as a viewer shows it to the "
+           "stamp's top-left corner (default 0,0)")
         ->needs(document);
-    app.add_option("--size", into.place.sizeMillimetres, "the stamp's diameter on the page in millimetres")
+    app.add_option("--size", into.place.sizeMillimetres,
+                   "the stamp's diameter on the page in millimetres")
         ->check(CLI::Range(1.0, 1000.0))
         ->capture_default_str()
         ->needs(document);
@@ -68,8 +72,10 @@ void StampInto(const IntoOptions& into, const PictureFormat& format, bool transp
                const StampInputs& inputs, const AnsiString& dateText, const std::string& output) {
     PdfStampPlace place = into.place;
     if (!into.at.empty() && !ParsePlace(into.at, place))
-        throw EPdfRefused("--at " + into.at + ": give X,Y in millimetres, neither below 0 (--at 150,20)");
-    if (!PdfStampingAvailable()) throw EPdfRefused("--into: stamping into a PDF file comes from the Linux build");
+        throw EPdfRefused("--at " + into.at +
+                          ": give X,Y in millimetres, neither below 0 (--at 150,20)");
+    if (!PdfStampingAvailable())
+        throw EPdfRefused("--into: stamping into a PDF file comes from the Linux build");
     const std::string document = ReadWhole(*into.document);
 
     TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
@@ -84,7 +90,8 @@ void StampInto(const IntoOptions& into, const PictureFormat& format, bool transp
     } catch (const EPdfRefused& e) {
         throw EPdfRefused("--into " + *into.document + ": " + e.Message());
     }
-    if (const std::error_code error = ReplaceFileContents(output, stamped)) throw EWriteError(output, error);
+    if (const std::error_code error = ReplaceFileContents(output, stamped))
+        throw EWriteError(output, error);
 }
 
 }  // namespace marupo

@@ -3,7 +3,6 @@
 // The renderer's --into: the stamp on a page of an existing PDF file instead of a picture of
 // its own. Its options, their checks, and the run.
 #include <CLI/CLI.hpp>
-
 #include <optional>
 #include <string>
 

@@ -37,7 +37,8 @@ TVectorPicture::Writer::Writer(int width, int height, const VectorOptions& vecto
 
 void TVectorPicture::Writer::FillRect(const TRect& rect, const TColor& brush) {
     const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
-    const int right = std::min(rect.Right, drawing.width), bottom = std::min(rect.Bottom, drawing.height);
+    const int right = std::min(rect.Right, drawing.width),
+              bottom = std::min(rect.Bottom, drawing.height);
     if (!Drawn(brush) || right <= left || bottom <= top) return;
     VectorShape shape;
     shape.kind = VectorShape::Kind::Rect;
@@ -88,7 +89,8 @@ void TVectorPicture::Writer::Text(int x, int y, const AnsiString& text, const TF
     for (const VectorPath& glyph : line.glyphs) {
         VectorPoint low, high;
         if (!glyph.Bounds(low, high)) continue;
-        if (high.x + x <= 0 || high.y + y <= 0 || low.x + x >= drawing.width || low.y + y >= drawing.height)
+        if (high.x + x <= 0 || high.y + y <= 0 || low.x + x >= drawing.width ||
+            low.y + y >= drawing.height)
             continue;
         shape.outline.Append(glyph, x, y);
     }
@@ -101,8 +103,10 @@ const VectorDrawing& TVectorPicture::Drawing() const { return m_writer->drawing;
 
 void TVectorPicture::SaveToFile(const std::string& path) {
     const VectorDrawing& drawing = m_writer->drawing;
-    const std::string bytes = m_writer->options.format == VectorFormat::Svg ? SvgOf(drawing) : PdfOf(drawing);
-    if (const std::error_code error = ReplaceFileContents(path, bytes)) throw EWriteError(path, error);
+    const std::string bytes =
+        m_writer->options.format == VectorFormat::Svg ? SvgOf(drawing) : PdfOf(drawing);
+    if (const std::error_code error = ReplaceFileContents(path, bytes))
+        throw EWriteError(path, error);
 }
 
 }  // namespace marupo

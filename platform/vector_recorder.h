@@ -19,7 +19,9 @@ struct TVectorPicture::Writer : ShapeSink {
 
     // A transparent picture has no white paper: its white fills are left out. Its ink, the
     // pens and the glyphs, is always drawn, whatever its colour.
-    bool Drawn(const TColor& brush) const { return !(options.transparentWhite && brush == clWhite); }
+    bool Drawn(const TColor& brush) const {
+        return !(options.transparentWhite && brush == clWhite);
+    }
 
     VectorOptions options;
     VectorDrawing drawing;

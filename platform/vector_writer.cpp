@@ -24,11 +24,20 @@ std::string XmlEscaped(const std::string& text) {
     std::string escaped;
     for (const char c : text) {
         switch (c) {
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '&': escaped += "&amp;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped;
@@ -68,7 +77,8 @@ std::string PathText(const VectorPath& path, const PathWords& words) {
                 // A quadratic curve is the cubic one whose controls lie two thirds of the way
                 // from each end to its control point.
                 const VectorPoint c = points[at], to = points[at + 1];
-                step(words.cubic, {{current.x + 2 * (c.x - current.x) / 3, current.y + 2 * (c.y - current.y) / 3},
+                step(words.cubic, {{current.x + 2 * (c.x - current.x) / 3,
+                                    current.y + 2 * (c.y - current.y) / 3},
                                    {to.x + 2 * (c.x - to.x) / 3, to.y + 2 * (c.y - to.y) / 3},
                                    to});
                 current = to;
@@ -103,11 +113,21 @@ std::string SvgPath(const VectorPath& path) {
     };
     for (const VectorPath::Step s : path.Steps()) {
         switch (s) {
-            case VectorPath::Step::Move: add('M', 1); break;
-            case VectorPath::Step::Line: add('L', 1); break;
-            case VectorPath::Step::Quad: add('Q', 2); break;
-            case VectorPath::Step::Cubic: add('C', 3); break;
-            case VectorPath::Step::Close: text += 'Z'; break;
+            case VectorPath::Step::Move:
+                add('M', 1);
+                break;
+            case VectorPath::Step::Line:
+                add('L', 1);
+                break;
+            case VectorPath::Step::Quad:
+                add('Q', 2);
+                break;
+            case VectorPath::Step::Cubic:
+                add('C', 3);
+                break;
+            case VectorPath::Step::Close:
+                text += 'Z';
+                break;
         }
     }
     return text;
@@ -116,7 +136,8 @@ std::string SvgPath(const VectorPath& path) {
 std::string SvgPaint(const VectorShape& shape) {
     std::string paint = " fill=\"" + (shape.filled ? Hex(shape.fill) : std::string("none")) + '"';
     if (shape.stroked) {
-        paint += " stroke=\"" + Hex(shape.stroke) + "\" stroke-width=\"" + Number(shape.strokeWidth) +
+        paint += " stroke=\"" + Hex(shape.stroke) + "\" stroke-width=\"" +
+                 Number(shape.strokeWidth) +
                  "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
     }
     return paint;
@@ -136,7 +157,8 @@ VectorPath EllipsePath(double cx, double cy, double rx, double ry) {
 }
 
 std::string PdfColour(const TColor& c, const char* word) {
-    return Number(c.red / 255.0) + ' ' + Number(c.green / 255.0) + ' ' + Number(c.blue / 255.0) + ' ' + word + '\n';
+    return Number(c.red / 255.0) + ' ' + Number(c.green / 255.0) + ' ' + Number(c.blue / 255.0) +
+           ' ' + word + '\n';
 }
 
 }  // namespace
@@ -155,7 +177,8 @@ std::string PdfTextString(const std::string& utf8) {
 
 std::string ShortNumber(double value) {
     char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
     std::string number(text, error == std::errc() ? end : text);
     if (number.find('.') != std::string::npos) {
         number.erase(number.find_last_not_of('0') + 1);
@@ -180,24 +203,29 @@ bool VectorPath::Bounds(VectorPoint& low, VectorPoint& high) const {
 }
 
 std::string SvgOf(const VectorDrawing& drawing) {
-    const auto millimetres = [&](int pixels) { return Number(pixels * 25.4 / drawing.dotsPerInch) + "mm"; };
+    const auto millimetres = [&](int pixels) {
+        return Number(pixels * 25.4 / drawing.dotsPerInch) + "mm";
+    };
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + millimetres(drawing.width) +
-           "\" height=\"" + millimetres(drawing.height) + "\" viewBox=\"0 0 " + std::to_string(drawing.width) +
-           ' ' + std::to_string(drawing.height) + "\">\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+           millimetres(drawing.width) + "\" height=\"" + millimetres(drawing.height) +
+           "\" viewBox=\"0 0 " + std::to_string(drawing.width) + ' ' +
+           std::to_string(drawing.height) + "\">\n";
     if (!drawing.title.empty()) svg += "<title>" + XmlEscaped(drawing.title) + "</title>\n";
     for (const VectorShape& shape : drawing.shapes) {
         switch (shape.kind) {
             case VectorShape::Kind::Rect:
-                svg += "<rect x=\"" + Number(shape.x1) + "\" y=\"" + Number(shape.y1) + "\" width=\"" +
-                       Number(shape.x2) + "\" height=\"" + Number(shape.y2) + '"' + SvgPaint(shape) + "/>\n";
+                svg += "<rect x=\"" + Number(shape.x1) + "\" y=\"" + Number(shape.y1) +
+                       "\" width=\"" + Number(shape.x2) + "\" height=\"" + Number(shape.y2) + '"' +
+                       SvgPaint(shape) + "/>\n";
                 break;
             case VectorShape::Kind::Ellipse:
                 svg += shape.x2 == shape.y2
-                           ? "<circle cx=\"" + Number(shape.x1) + "\" cy=\"" + Number(shape.y1) + "\" r=\"" +
-                                 Number(shape.x2) + '"'
-                           : "<ellipse cx=\"" + Number(shape.x1) + "\" cy=\"" + Number(shape.y1) + "\" rx=\"" +
-                                 Number(shape.x2) + "\" ry=\"" + Number(shape.y2) + '"';
+                           ? "<circle cx=\"" + Number(shape.x1) + "\" cy=\"" + Number(shape.y1) +
+                                 "\" r=\"" + Number(shape.x2) + '"'
+                           : "<ellipse cx=\"" + Number(shape.x1) + "\" cy=\"" + Number(shape.y1) +
+                                 "\" rx=\"" + Number(shape.x2) + "\" ry=\"" + Number(shape.y2) +
+                                 '"';
                 svg += SvgPaint(shape) + "/>\n";
                 break;
             case VectorShape::Kind::Line:
@@ -224,19 +252,21 @@ std::string PdfContentOf(const VectorDrawing& drawing, double points) {
                           Number(drawing.height * points) + " cm\n1 J 1 j\n";
     for (const VectorShape& shape : drawing.shapes) {
         if (shape.filled) content += PdfColour(shape.fill, "rg");
-        if (shape.stroked) content += Number(shape.strokeWidth) + " w\n" + PdfColour(shape.stroke, "RG");
+        if (shape.stroked)
+            content += Number(shape.strokeWidth) + " w\n" + PdfColour(shape.stroke, "RG");
         const char* paint = shape.filled && shape.stroked ? "B" : shape.filled ? "f" : "S";
         switch (shape.kind) {
             case VectorShape::Kind::Rect:
-                content += Number(shape.x1) + ' ' + Number(shape.y1) + ' ' + Number(shape.x2) + ' ' +
-                           Number(shape.y2) + " re " + paint + '\n';
+                content += Number(shape.x1) + ' ' + Number(shape.y1) + ' ' + Number(shape.x2) +
+                           ' ' + Number(shape.y2) + " re " + paint + '\n';
                 break;
             case VectorShape::Kind::Ellipse:
-                content += PathText(EllipsePath(shape.x1, shape.y1, shape.x2, shape.y2), kWords) + ' ' + paint + '\n';
+                content += PathText(EllipsePath(shape.x1, shape.y1, shape.x2, shape.y2), kWords) +
+                           ' ' + paint + '\n';
                 break;
             case VectorShape::Kind::Line:
-                content += Number(shape.x1) + ' ' + Number(shape.y1) + " m " + Number(shape.x2) + ' ' +
-                           Number(shape.y2) + " l S\n";
+                content += Number(shape.x1) + ' ' + Number(shape.y1) + " m " + Number(shape.x2) +
+                           ' ' + Number(shape.y2) + " l S\n";
                 break;
             case VectorShape::Kind::Outline:
                 content += PathText(shape.outline, kWords) + " f\n";
@@ -270,8 +300,8 @@ std::string PdfOf(const VectorDrawing& drawing) {
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         pdf += entry;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R /Info 5 0 R >>\nstartxref\n" +
-           std::to_string(table) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+           " /Root 1 0 R /Info 5 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
     return pdf;
 }
 

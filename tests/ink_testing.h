@@ -8,7 +8,9 @@
 namespace marupo {
 
 // How much of a pixel the red ink covers, from 0 to 1, on white or on nothing.
-inline double Cover(QRgb pixel) { return qAlpha(pixel) / 255.0 * std::max(qRed(pixel) - qGreen(pixel), 0) / 255.0; }
+inline double Cover(QRgb pixel) {
+    return qAlpha(pixel) / 255.0 * std::max(qRed(pixel) - qGreen(pixel), 0) / 255.0;
+}
 // Ink where a quarter is covered: the system's hinting keeps the face's hairlines, thinner
 // than half a pixel, as whole pixels.
 inline bool Inked(QRgb pixel) { return Cover(pixel) >= 0.25; }

@@ -33,7 +33,9 @@ const std::string kFirstRunFile =
     "FontSize=10\r\n";
 
 QString Deb() { return QStringLiteral(MARUPO_DEFAULT_DIST "/marupo_" MARUPO_VERSION "_amd64.deb"); }
-QString Zip() { return QStringLiteral(MARUPO_DEFAULT_DIST "/marupo-" MARUPO_VERSION "-windows-x64.zip"); }
+QString Zip() {
+    return QStringLiteral(MARUPO_DEFAULT_DIST "/marupo-" MARUPO_VERSION "-windows-x64.zip");
+}
 
 QImage Expected(const char* top, const char* bottom, int fontSize) {
     std::unique_ptr<TBitmap> picture;
@@ -116,17 +118,20 @@ TEST_F(Packages, DebDependsOnItsLibrariesAndTheFonts) {
     QStringList depends;
     for (const QString& part : field("Depends").split(','))
         depends << part.trimmed().section(' ', 0, 0);
-    for (const char* package : {"fonts-ipafont-mincho", "fonts-ipafont-gothic", "libc6",
-                                "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                                "libfreetype6", "libfontconfig1", "libstdc++6"}) {
-        EXPECT_TRUE(depends.contains(package)) << package << " missing from " << depends.join(", ").toStdString();
+    for (const char* package :
+         {"fonts-ipafont-mincho", "fonts-ipafont-gothic", "libc6", "libqt6core6", "libqt6gui6",
+          "libqt6widgets6", "libfreetype6", "libfontconfig1", "libstdc++6"}) {
+        EXPECT_TRUE(depends.contains(package))
+            << package << " missing from " << depends.join(", ").toStdString();
     }
-    EXPECT_FALSE(depends.contains("libqt6svg6")) << "the vectors are written by the renderer itself";
+    EXPECT_FALSE(depends.contains("libqt6svg6"))
+        << "the vectors are written by the renderer itself";
 }
 
 // Debian's own checker, at its most particular: not an error, a warning or a note.
 TEST_F(Packages, LintianFindsNothing) {
-    if (!Installed("lintian")) GTEST_SKIP() << "lintian is not installed (scripts/setup installs it)";
+    if (!Installed("lintian"))
+        GTEST_SKIP() << "lintian is not installed (scripts/setup installs it)";
     const Finished run = RunToEnd("lintian", {"--pedantic", "--display-info", Deb()}, 300000);
     ASSERT_NE(run.status, -1) << run.errors.toStdString();
     EXPECT_EQ(Findings(run.out + run.errors), QStringList()) << run.out.toStdString();
@@ -135,14 +140,16 @@ TEST_F(Packages, LintianFindsNothing) {
 
 TEST_F(Packages, DesktopEntryAndMetadataPassTheirValidators) {
     for (const char* tool : {"desktop-file-validate", "appstreamcli"}) {
-        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        if (!Installed(tool))
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
     }
     const QString root = Unpacked();
     const QString desktop = root + "/usr/share/applications/marupo.desktop";
     const Finished entry = RunToEnd("desktop-file-validate", {desktop});
     EXPECT_EQ(entry.status, 0) << entry.out.toStdString();
     EXPECT_FALSE(entry.out.contains("error")) << entry.out.toStdString();
-    const QString text = QString::fromUtf8(QByteArray::fromStdString(ReadBytes(desktop.toStdString())));
+    const QString text =
+        QString::fromUtf8(QByteArray::fromStdString(ReadBytes(desktop.toStdString())));
     for (const char* line : {"Name=マルポ", "Name[en]=Marupo", "Exec=marupo", "Icon=marupo",
                              "Categories=Office;Utility;"}) {
         EXPECT_TRUE(text.split('\n').contains(QString::fromUtf8(line))) << line;
@@ -167,7 +174,8 @@ TEST_F(Packages, DesktopEntryAndMetadataPassTheirValidators) {
     EXPECT_EQ(release, kVersion);
     EXPECT_EQ(languages, QStringList({"", "en"})) << "the Japanese summary, then the English";
     const Finished changelog = RunToEnd("zcat", {root + "/usr/share/doc/marupo/changelog.gz"});
-    EXPECT_TRUE(changelog.out.startsWith("marupo (" + kVersion + ") ")) << changelog.out.toStdString();
+    EXPECT_TRUE(changelog.out.startsWith("marupo (" + kVersion + ") "))
+        << changelog.out.toStdString();
     for (const char* page : {"marupo", "marupo-render"}) {
         const Finished manual = RunToEnd("zcat", {root + "/usr/share/man/man1/" + page + ".1.gz"});
         EXPECT_TRUE(manual.out.contains("\"marupo " + kVersion + "\"")) << page;
@@ -177,20 +185,22 @@ TEST_F(Packages, DesktopEntryAndMetadataPassTheirValidators) {
 // Notepad's own text: a byte-order mark, then lines that all end in CR LF.
 void ExpectNotepadText(const std::string& bytes, bool byteOrderMark) {
     EXPECT_EQ(bytes.starts_with("\xEF\xBB\xBF"), byteOrderMark);
-    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos;
+         at = bytes.find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line ends in LF alone at byte " << at;
     }
 }
 
 TEST_F(Packages, ZipHoldsBothProgramsAReadmeForNotepadAndTheLicence) {
     for (const char* tool : {"unzip", "wrestool"}) {
-        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        if (!Installed(tool))
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
     }
     const QString top = "marupo-" + kVersion + "-windows-x64/";
     QStringList listed = RunToEnd("unzip", {"-Z1", Zip()}).out.split('\n', Qt::SkipEmptyParts);
     listed.sort();
-    EXPECT_EQ(listed, QStringList({top + "LICENSE.txt", top + "README.txt", top + "marupo-render.exe",
-                                   top + "marupo.exe"}));
+    EXPECT_EQ(listed, QStringList({top + "LICENSE.txt", top + "README.txt",
+                                   top + "marupo-render.exe", top + "marupo.exe"}));
     const QString folder = QString::fromStdString(m_folder.Path("zip"));
     ASSERT_EQ(RunToEnd("unzip", {"-q", Zip(), "-d", folder}).status, 0);
 
@@ -217,8 +227,10 @@ TEST_F(Packages, ZipHoldsBothProgramsAReadmeForNotepadAndTheLicence) {
         EXPECT_EQ(listing.contains("[type=group_icon"), c.icon) << listing.toStdString();
         EXPECT_TRUE(listing.contains("--type=24 ")) << "no manifest";
         const Finished version = RunToEnd("wrestool", {"-x", "--raw", "--type=16", exe});
-        const QByteArray utf16(reinterpret_cast<const char*>(kVersion.utf16()), kVersion.size() * 2);
-        EXPECT_TRUE(version.outBytes.contains(utf16)) << "the version information lacks " << kVersion.toStdString();
+        const QByteArray utf16(reinterpret_cast<const char*>(kVersion.utf16()),
+                               kVersion.size() * 2);
+        EXPECT_TRUE(version.outBytes.contains(utf16))
+            << "the version information lacks " << kVersion.toStdString();
     }
 }
 
@@ -230,7 +242,8 @@ class InstalledProgram : public Packages {
         Packages::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         for (const char* tool : {"Xvfb", "xdotool", "xclip", "setpriv"}) {
-            if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+            if (!Installed(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         }
         m_root = Unpacked();
         m_home = QString::fromStdString(m_folder.Path("home"));
@@ -289,13 +302,16 @@ class InstalledOnX : public InstalledProgram {
         return FindWindow(m_server->Display(), title, m_program);
     }
     QByteArray Press(const QByteArray& window) {
-        RunTool("xclip", {"-selection", "clipboard"}, m_server->Display(), "text from another program");
-        RunTool("xdotool", {"mousemove", "--window", window, "91", "90", "click", "1"}, m_server->Display());
+        RunTool("xclip", {"-selection", "clipboard"}, m_server->Display(),
+                "text from another program");
+        RunTool("xdotool", {"mousemove", "--window", window, "91", "90", "click", "1"},
+                m_server->Display());
         return ClipboardPng(m_server->Display());
     }
     void Close(const QByteArray& window) {
         CloseWindow(m_server->Display(), window.toUInt());
-        ASSERT_TRUE(m_program.waitForFinished(10000)) << "closing the window did not end the program";
+        ASSERT_TRUE(m_program.waitForFinished(10000))
+            << "closing the window did not end the program";
         EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
     }
 
@@ -305,8 +321,8 @@ class InstalledOnX : public InstalledProgram {
 
 TEST_F(InstalledOnX, SettingsLiveInTheUsersConfigurationFolder) {
     const QByteArray window = StartWindow();
-    ASSERT_FALSE(window.isEmpty()) << "the window did not appear: "
-                                   << m_program.readAllStandardError().toStdString();
+    ASSERT_FALSE(window.isEmpty())
+        << "the window did not appear: " << m_program.readAllStandardError().toStdString();
     const QByteArray png = Press(window);
     ASSERT_FALSE(png.isEmpty()) << "no picture on the clipboard";
     EXPECT_EQ(FromPng(png), Expected("○○支部", "見本花子", 10));
@@ -338,9 +354,11 @@ TEST_F(InstalledOnX, SettingsLiveInTheUsersConfigurationFolder) {
 TEST_F(InstalledOnX, ReadOnlyHomeGivesTheWriteErrorBoxWithThePath) {
     chmod(m_home.toLocal8Bit().constData(), 0555);
     if (geteuid() != 0 && access(m_home.toLocal8Bit().constData(), W_OK) == 0)
-        GTEST_SKIP() << "this user writes into read-only folders (CAP_DAC_OVERRIDE); no refusal to test";
+        GTEST_SKIP()
+            << "this user writes into read-only folders (CAP_DAC_OVERRIDE); no refusal to test";
     const QByteArray box = StartWindow("マルポ");
-    ASSERT_FALSE(box.isEmpty()) << "no error box: " << m_program.readAllStandardError().toStdString();
+    ASSERT_FALSE(box.isEmpty()) << "no error box: "
+                                << m_program.readAllStandardError().toStdString();
     QByteArray window;
     for (int i = 0; i < 50 && window.isEmpty(); ++i) {
         RunTool("xdotool", {"windowfocus", box}, m_server->Display());
@@ -362,7 +380,8 @@ TEST_F(InstalledOnX, ReadOnlyHomeGivesTheWriteErrorBoxWithThePath) {
 // program through weston's X window. The picture comes back through wl-paste.
 TEST_F(InstalledProgram, WaylandClientPutsTheStampOnTheClipboard) {
     for (const char* tool : {"weston", "wl-paste", "Xvfb", "xdotool"}) {
-        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        if (!Installed(tool))
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
     }
     if (!QFile::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"))
         GTEST_SKIP() << "qt6-wayland is not installed (scripts/setup installs it)";
@@ -385,7 +404,8 @@ TEST_F(InstalledProgram, WaylandClientPutsTheStampOnTheClipboard) {
                             "--width=800", "--height=600", "--no-config"});
     ASSERT_TRUE(weston.waitForStarted(5000));
     for (int i = 0; i < 200 && !QFile::exists(runtime + "/" + socket); ++i) QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(runtime + "/" + socket)) << weston.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(runtime + "/" + socket))
+        << weston.readAllStandardError().toStdString();
     // The client's socket must be the user's to reach.
     if (geteuid() == 0) chown((runtime + "/" + socket).toLocal8Bit().constData(), kNobody, kNobody);
 
@@ -396,13 +416,17 @@ TEST_F(InstalledProgram, WaylandClientPutsTheStampOnTheClipboard) {
     QProcess program;
     Start(program, "marupo", {}, client);
     // The first run's settings file is written before the window is shown.
-    for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(Ini())); ++i) QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(QString::fromStdString(Ini()))) << program.readAllStandardError().toStdString();
+    for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(Ini())); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(Ini())))
+        << program.readAllStandardError().toStdString();
     QThread::msleep(1500);  // the window mapped and focused by the shell
 
     // The picker has the focus at the start; Tab moves it to the button, Space presses it.
     const QByteArray westonWindow =
-        RunTool("xdotool", {"search", "--class", "weston"}, server.Display()).out.split('\n').value(0);
+        RunTool("xdotool", {"search", "--class", "weston"}, server.Display())
+            .out.split('\n')
+            .value(0);
     QByteArray png;
     QProcessEnvironment paste = client;
     for (int attempt = 0; attempt < 3 && png.isEmpty(); ++attempt) {

@@ -34,7 +34,9 @@ class PdfObjects {
         m_bodies.push_back(body);
         return static_cast<int>(m_bodies.size());
     }
-    void Set(int number, const std::string& body) { m_bodies[static_cast<std::size_t>(number - 1)] = body; }
+    void Set(int number, const std::string& body) {
+        m_bodies[static_cast<std::size_t>(number - 1)] = body;
+    }
     std::string Bytes() const {
         std::string pdf = "%PDF-1.7\n";
         std::vector<std::size_t> offsets;
@@ -70,16 +72,19 @@ std::string OnePage(const std::string& pageEntries, const std::string& treeEntri
     pdf.Add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.Add("<< /Type /Pages /Kids [3 0 R] /Count 1 " + treeEntries + " >>");
     const int page = pdf.Add("");
-    const int content = pdf.Add(Stream("0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f"));
+    const int content =
+        pdf.Add(Stream("0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f"));
     std::string entries = pageEntries;
     if (annotsBody) {
-        const int square = pdf.Add("<< /Type /Annot /Subtype /Square /Rect [100 100 160 160] /C [0 0 1] /F 4 >>");
+        const int square =
+            pdf.Add("<< /Type /Annot /Subtype /Square /Rect [100 100 160 160] /C [0 0 1] /F 4 >>");
         const int array = pdf.Add("[" + std::to_string(square) + " 0 R]");
         entries += " /Annots " + std::to_string(array) + " 0 R";
         *annotsBody = std::to_string(square);
     }
     if (entries.find("/Resources") == std::string::npos) entries += " /Resources << >>";
-    pdf.Set(page, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(content) + " 0 R " + entries + " >>");
+    pdf.Set(page, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(content) + " 0 R " +
+                      entries + " >>");
     return pdf.Bytes();
 }
 
@@ -87,10 +92,13 @@ class PdfStamp : public testing::Test {
   protected:
     void SetUp() override {
         for (const char* tool : {"qpdf", "pdftocairo"}) {
-            if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+            if (!Installed(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         }
     }
-    std::string Path(const std::string& name) const { return m_dir.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string& name) const {
+        return m_dir.filePath(QString::fromStdString(name)).toStdString();
+    }
     std::string Write(const std::string& name, const std::string& bytes) {
         WriteBytes(Path(name), bytes);
         return Path(name);
@@ -100,11 +108,14 @@ class PdfStamp : public testing::Test {
     }
 
     // Stamps the document into name and checks what every stamped file must be.
-    Finished Stamp(const std::string& document, const std::string& output, const QStringList& place) {
-        const QStringList stamp{"--top", "営業部", "--bottom", "山田", "--date", "2024-05-01", "--transparent"};
-        const Finished run = RunToEnd(MARUPO_RENDER_PATH, stamp + place +
-                                          QStringList{"--into", QString::fromStdString(document), "-o",
-                                                      QString::fromStdString(output)});
+    Finished Stamp(const std::string& document, const std::string& output,
+                   const QStringList& place) {
+        const QStringList stamp{"--top",  "営業部",     "--bottom",     "山田",
+                                "--date", "2024-05-01", "--transparent"};
+        const Finished run =
+            RunToEnd(MARUPO_RENDER_PATH, stamp + place +
+                                             QStringList{"--into", QString::fromStdString(document),
+                                                         "-o", QString::fromStdString(output)});
         return run;
     }
     void ExpectSoundUpdateOf(const std::string& before, const std::string& output) {
@@ -121,18 +132,19 @@ class PdfStamp : public testing::Test {
         const QStringList size = side ? QStringList{"-scale-to", QString::number(side)}
                                       : QStringList{"-r", QString::number(kDpi)};
         // As a viewer shows it: the crop box, not the whole media box.
-        const Finished run = RunToEnd("pdftocairo", QStringList{"-png", "-cropbox"} + size +
-                                                        QStringList{"-f", QString::number(page), "-l",
-                                                                    QString::number(page), "-singlefile",
-                                                                    QString::fromStdString(pdf), base});
+        const Finished run = RunToEnd(
+            "pdftocairo", QStringList{"-png", "-cropbox"} + size +
+                              QStringList{"-f", QString::number(page), "-l", QString::number(page),
+                                          "-singlefile", QString::fromStdString(pdf), base});
         EXPECT_EQ(run.status, 0) << run.errors.toStdString();
         return QImage(base + ".png").convertToFormat(QImage::Format_ARGB32);
     }
     // The standalone picture of the same stamp, drawn at the same density.
     QImage Standalone(double sizeMillimetres) {
         const std::string pdf = Path("standalone.pdf");
-        EXPECT_EQ(RunToEnd(MARUPO_RENDER_PATH, {"--top", "営業部", "--bottom", "山田", "--date", "2024-05-01",
-                                                "--transparent", "-o", QString::fromStdString(pdf)})
+        EXPECT_EQ(RunToEnd(MARUPO_RENDER_PATH,
+                           {"--top", "営業部", "--bottom", "山田", "--date", "2024-05-01",
+                            "--transparent", "-o", QString::fromStdString(pdf)})
                       .status,
                   0);
         return Rendered(pdf, 1, static_cast<int>(std::lround(sizeMillimetres / 25.4 * kDpi)));
@@ -143,26 +155,29 @@ class PdfStamp : public testing::Test {
         QRect box;
         for (int y = 0; y < stamped.height(); ++y) {
             for (int x = 0; x < stamped.width(); ++x) {
-                if (Inked(stamped.pixel(x, y)) && !Inked(plain.pixel(x, y))) box |= QRect(x, y, 1, 1);
+                if (Inked(stamped.pixel(x, y)) && !Inked(plain.pixel(x, y)))
+                    box |= QRect(x, y, 1, 1);
             }
         }
         return box;
     }
 
     // The stamp stands at the place, upright, as the standalone picture.
-    void ExpectStampAt(const QImage& stamped, const QImage& plain, double xMm, double yMm, double sizeMm) {
+    void ExpectStampAt(const QImage& stamped, const QImage& plain, double xMm, double yMm,
+                       double sizeMm) {
         const QRect box = NewInk(stamped, plain);
         const auto px = [](double mm) { return mm / 25.4 * kDpi; };
-        SCOPED_TRACE("the new ink's box " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
-                     std::to_string(box.width()) + "x" + std::to_string(box.height()));
+        SCOPED_TRACE("the new ink's box " + std::to_string(box.x()) + "," +
+                     std::to_string(box.y()) + " " + std::to_string(box.width()) + "x" +
+                     std::to_string(box.height()));
         EXPECT_NEAR(box.left(), px(xMm), 1.5);
         EXPECT_NEAR(box.top(), px(yMm), 1.5);
         EXPECT_NEAR(box.width(), px(sizeMm), 2.5);
         EXPECT_NEAR(box.height(), px(sizeMm), 2.5);
         const QImage expected = Standalone(sizeMm);
-        const QImage found = stamped.copy(QRect(QPoint(static_cast<int>(std::lround(px(xMm))),
-                                                       static_cast<int>(std::lround(px(yMm)))),
-                                                expected.size()));
+        const QImage found = stamped.copy(QRect(
+            QPoint(static_cast<int>(std::lround(px(xMm))), static_cast<int>(std::lround(px(yMm)))),
+            expected.size()));
         int ink = 0;
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x) ink += Inked(expected.pixel(x, y));
@@ -185,14 +200,34 @@ TEST_F(PdfStamp, StandsWhereAskedOnEveryKindOfPage) {
     std::vector<Case> cases = {
         {"plain page", OnePage(a4), {"--at", "150,20"}, 150, 20, 20.1},
         {"turned 90", OnePage(a4 + " /Rotate 90"), {"--at", "250,20"}, 250, 20, 20.1},
-        {"turned 180", OnePage(a4 + " /Rotate 180"), {"--at", "30,240", "--size", "30"}, 30, 240, 30},
+        {"turned 180",
+         OnePage(a4 + " /Rotate 180"),
+         {"--at", "30,240", "--size", "30"},
+         30,
+         240,
+         30},
         {"turned 270", OnePage(a4 + " /Rotate -90"), {"--at", "10,150"}, 10, 150, 20.1},
-        {"rotation and box inherited", OnePage("", "/MediaBox [0 0 595 842] /Rotate 90"), {"--at", "200,100"}, 200, 100, 20.1},
-        {"crop box away from 0,0", OnePage("/MediaBox [0 0 700 900] /CropBox [50 40 645 882]"), {"--at", "150,20"}, 150, 20, 20.1},
+        {"rotation and box inherited",
+         OnePage("", "/MediaBox [0 0 595 842] /Rotate 90"),
+         {"--at", "200,100"},
+         200,
+         100,
+         20.1},
+        {"crop box away from 0,0",
+         OnePage("/MediaBox [0 0 700 900] /CropBox [50 40 645 882]"),
+         {"--at", "150,20"},
+         150,
+         20,
+         20.1},
         {"stamp to the page's edge", OnePage(a4), {"--at", "189.8,276.9"}, 189.8, 276.9, 20.1},
     };
     std::string annotated;
-    cases.push_back({"page with an annotation array of its own", OnePage(a4, "", &annotated), {"--at", "100,100"}, 100, 100, 20.1});
+    cases.push_back({"page with an annotation array of its own",
+                     OnePage(a4, "", &annotated),
+                     {"--at", "100,100"},
+                     100,
+                     100,
+                     20.1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string input = Write("in.pdf", c.document);
@@ -218,7 +253,10 @@ TEST_F(PdfStamp, KeepsTheFilesOwnCrossReferenceKind) {
         painter.drawText(100, 100, "page two");
     }
     const std::string streams = Path("streams.pdf");
-    ASSERT_EQ(RunToEnd("qpdf", {"--object-streams=generate", QString::fromStdString(qt), QString::fromStdString(streams)}).status, 0);
+    ASSERT_EQ(RunToEnd("qpdf", {"--object-streams=generate", QString::fromStdString(qt),
+                                QString::fromStdString(streams)})
+                  .status,
+              0);
     struct Case {
         const char* name;
         std::string input;
@@ -235,7 +273,8 @@ TEST_F(PdfStamp, KeepsTheFilesOwnCrossReferenceKind) {
         EXPECT_NE(bytes.substr(last, 24).find(c.kind), std::string::npos) << bytes.substr(last, 24);
         const std::string before = ReadBytes(c.input);
         const std::size_t previous = std::stoul(before.substr(before.rfind("startxref") + 10));
-        EXPECT_NE(bytes.find("/Prev " + std::to_string(previous)), std::string::npos) << "no /Prev to the last section";
+        EXPECT_NE(bytes.find("/Prev " + std::to_string(previous)), std::string::npos)
+            << "no /Prev to the last section";
         ExpectStampAt(Rendered(output, 2), Rendered(c.input, 2), 120, 200, 20.1);
         const QImage first = Rendered(output, 1);
         EXPECT_TRUE(NewInk(first, Rendered(c.input, 1)).isEmpty()) << "the first page changed";
@@ -252,9 +291,10 @@ TEST_F(PdfStamp, AnnotationCarriesItsWordsAndASecondStampAddsASecond) {
     ASSERT_EQ(Stamp(once, twice, {"--at", "100,100"}).status, 0);
     ExpectSoundUpdateOf(ReadBytes(once), twice);
     const QString text = QString::fromStdString(ReadBytes(twice));
-    const QRegularExpression annotation("/Subtype /Stamp /Rect \\[[^]]+\\] /AP << /N \\d+ 0 R >> /F 4 /P 3 0 R "
-                                        "/NM \\((marupo-[0-9a-f]+)\\) /M \\(D:\\d{14}[+-]\\d\\d'\\d\\d'\\) "
-                                        "/Contents <FEFF([0-9A-F]+)> /T <FEFF5C717530>");
+    const QRegularExpression annotation(
+        "/Subtype /Stamp /Rect \\[[^]]+\\] /AP << /N \\d+ 0 R >> /F 4 /P 3 0 R "
+        "/NM \\((marupo-[0-9a-f]+)\\) /M \\(D:\\d{14}[+-]\\d\\d'\\d\\d'\\) "
+        "/Contents <FEFF([0-9A-F]+)> /T <FEFF5C717530>");
     QStringList names;
     for (auto it = annotation.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -262,12 +302,14 @@ TEST_F(PdfStamp, AnnotationCarriesItsWordsAndASecondStampAddsASecond) {
         const QByteArray utf16 = QByteArray::fromHex(m.captured(2).toLatin1());
         QString contents;
         for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
-            contents += QChar(static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) << 8 | static_cast<unsigned char>(utf16[i + 1])));
+            contents += QChar(static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) << 8 |
+                                                    static_cast<unsigned char>(utf16[i + 1])));
         EXPECT_EQ(contents, QString::fromUtf8("日付印 2024/05/01 営業部 山田"));
     }
     ASSERT_EQ(names.size(), 2) << "two stamps, two annotations";
     EXPECT_NE(names[0], names[1]) << "the names are not unique";
-    EXPECT_NE(text.indexOf(QRegularExpression("/Annots \\[\\d+ 0 R \\d+ 0 R\\]")), -1) << "the page lists both";
+    EXPECT_NE(text.indexOf(QRegularExpression("/Annots \\[\\d+ 0 R \\d+ 0 R\\]")), -1)
+        << "the page lists both";
     const QImage drawn = Rendered(twice, 1);
     const QImage plain = Rendered(input, 1);
     ExpectStampAt(drawn.copy(0, 0, 300, 300), plain.copy(0, 0, 300, 300), 10, 10, 20.1);
@@ -284,18 +326,20 @@ TEST_F(PdfStamp, ExtendsAnIndirectAnnotationArray) {
     const std::string bytes = ReadBytes(output).substr(document.size());
     const std::smatch m = [&] {
         std::smatch found;
-        std::regex_search(bytes, found, std::regex("\\n6 0 obj\\n\\[" + square + " 0 R (\\d+) 0 R\\]"));
+        std::regex_search(bytes, found,
+                          std::regex("\\n6 0 obj\\n\\[" + square + " 0 R (\\d+) 0 R\\]"));
         return found;
     }();
-    EXPECT_FALSE(m.empty()) << "the annotation array is not extended:\n" << bytes.substr(bytes.size() - 600);
+    EXPECT_FALSE(m.empty()) << "the annotation array is not extended:\n"
+                            << bytes.substr(bytes.size() - 600);
     EXPECT_EQ(bytes.find("\n3 0 obj"), std::string::npos) << "the page changed too";
 }
 
 // --flatten: the stamp into the page's content, after the page's own between q and Q, under
 // a resource name the page does not use; no annotation.
 TEST_F(PdfStamp, FlattenDrawsIntoThePage) {
-    const std::string document =
-        OnePage("/MediaBox [0 0 595 842] /Rotate 90 /Resources << /XObject << /MarupoStamp 4 0 R >> >>");
+    const std::string document = OnePage(
+        "/MediaBox [0 0 595 842] /Rotate 90 /Resources << /XObject << /MarupoStamp 4 0 R >> >>");
     const std::string input = Write("in.pdf", document);
     const std::string output = Path("out.pdf");
     const Finished run = Stamp(input, output, {"--at", "100,50", "--flatten"});
@@ -328,9 +372,17 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
     };
     const Case cases[] = {
         {"encrypted", encrypted, {}, "encrypted", 2},
-        {"cross-reference to be rebuilt", Write("damaged.pdf", damaged), {}, "cannot read the file as it stands", 2},
+        {"cross-reference to be rebuilt",
+         Write("damaged.pdf", damaged),
+         {},
+         "cannot read the file as it stands",
+         2},
         {"no such page", good, {"--page", "2"}, "there is no page 2: the file has 1 page", 2},
-        {"off the right edge", good, {"--at", "200,10"}, "lies outside page 1, which is 209.9 × 297 mm", 2},
+        {"off the right edge",
+         good,
+         {"--at", "200,10"},
+         "lies outside page 1, which is 209.9 × 297 mm",
+         2},
         {"off the bottom", good, {"--at", "10,280"}, "lies outside page 1", 2},
         {"bad place", good, {"--at", "10;20"}, "--at 10;20", 2},
         {"negative place", good, {"--at", "-1,20"}, "--at -1,20", 2},
@@ -349,7 +401,8 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
     }
     const Finished unwritable = Stamp(good, Path("no/such/folder/out.pdf"), {});
     EXPECT_EQ(unwritable.status, 1) << unwritable.errors.toStdString();
-    const Finished options = RunToEnd(MARUPO_RENDER_PATH, {"--top", "a", "--bottom", "b", "--page", "2", "-o", "x.pdf"});
+    const Finished options =
+        RunToEnd(MARUPO_RENDER_PATH, {"--top", "a", "--bottom", "b", "--page", "2", "-o", "x.pdf"});
     EXPECT_EQ(options.status, 2);
     EXPECT_TRUE(options.errors.contains("--page requires --into")) << options.errors.toStdString();
 }
@@ -367,7 +420,8 @@ TEST_F(PdfStamp, OutputMayBeTheInputItself) {
 // certificate of the test's own, is still valid for the revision it signed.
 TEST_F(PdfStamp, SignatureStaysValidForTheRevisionItSigned) {
     for (const char* tool : {"pdfsig", "certutil", "pk12util", "openssl"}) {
-        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        if (!Installed(tool))
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
     }
     const QString folder = m_dir.path();
     const QString nss = "sql:" + folder + "/nss";
@@ -380,20 +434,22 @@ TEST_F(PdfStamp, SignatureStaysValidForTheRevisionItSigned) {
     run("certutil -N -d " + nss + " --empty-password");
     run("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + folder + "/key.pem -out " + folder +
         "/cert.pem -days 2 -subj '/CN=Marupo Test Signer' 2>/dev/null");
-    run("openssl pkcs12 -export -inkey " + folder + "/key.pem -in " + folder + "/cert.pem -name signer -out " +
-        folder + "/signer.p12 -passout pass:");
+    run("openssl pkcs12 -export -inkey " + folder + "/key.pem -in " + folder +
+        "/cert.pem -name signer -out " + folder + "/signer.p12 -passout pass:");
     run("pk12util -i " + folder + "/signer.p12 -d " + nss + " -W ''");
     const std::string input = Write("in.pdf", OnePage("/MediaBox [0 0 595 842]"));
     const std::string signedPdf = Path("signed.pdf");
-    run("pdfsig -add-signature -nssdir " + nss + " -nick signer " + QString::fromStdString(input) + " " +
-        QString::fromStdString(signedPdf));
+    run("pdfsig -add-signature -nssdir " + nss + " -nick signer " + QString::fromStdString(input) +
+        " " + QString::fromStdString(signedPdf));
     const std::string output = Path("stamped.pdf");
     const Finished stamped = Stamp(signedPdf, output, {"--at", "150,20"});
     ASSERT_EQ(stamped.status, 0) << stamped.errors.toStdString();
     ExpectSoundUpdateOf(ReadBytes(signedPdf), output);
-    const Finished verdict = run("pdfsig -nssdir " + nss + " " + QString::fromStdString(output) + " 2>/dev/null");
+    const Finished verdict =
+        run("pdfsig -nssdir " + nss + " " + QString::fromStdString(output) + " 2>/dev/null");
     std::cout << verdict.out.toStdString();
-    EXPECT_TRUE(verdict.out.contains("Signature Validation: Signature is Valid.")) << verdict.out.toStdString();
+    EXPECT_TRUE(verdict.out.contains("Signature Validation: Signature is Valid."))
+        << verdict.out.toStdString();
     EXPECT_TRUE(verdict.out.contains("Not total document signed")) << verdict.out.toStdString();
     ExpectStampAt(Rendered(output, 1), Rendered(signedPdf, 1), 150, 20, 20.1);
 }

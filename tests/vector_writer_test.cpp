@@ -53,7 +53,8 @@ TEST(VectorWriter, SvgWritesEachShapeWithShortNumbers) {
               "height=\"10.0542mm\" viewBox=\"0 0 76 38\">\n"
               "<title>R&amp;D &lt;東&gt;</title>\n"
               "<rect x=\"0\" y=\"0\" width=\"76\" height=\"38\" fill=\"#ffffff\"/>\n"
-              "<ellipse cx=\"37.5\" cy=\"18.5\" rx=\"37.5\" ry=\"18.25\" fill=\"none\" stroke=\"#ff0000\" "
+              "<ellipse cx=\"37.5\" cy=\"18.5\" rx=\"37.5\" ry=\"18.25\" fill=\"none\" "
+              "stroke=\"#ff0000\" "
               "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n"
               "<polyline points=\"1,30 73,30\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"2\" "
               "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n"
@@ -67,7 +68,8 @@ TEST(VectorWriter, PdfContentTurnsPixelsIntoPointsAndQuadraticsIntoCubics) {
     EXPECT_TRUE(content.starts_with("q\n0.75 0 0 -0.75 0 28.5 cm\n1 J 1 j\n")) << content;
     EXPECT_NE(content.find("1 1 1 rg\n0 0 76 38 re f\n"), std::string::npos) << content;
     EXPECT_NE(content.find("2 w\n1 0 0 RG\n1 30 m 73 30 l S\n"), std::string::npos) << content;
-    EXPECT_NE(content.find("0 0.3333 m 2 0.1111 4 1 6 3 c 12.3457 3 l h f\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("0 0.3333 m 2 0.1111 4 1 6 3 c 12.3457 3 l h f\n"), std::string::npos)
+        << content;
     EXPECT_TRUE(content.ends_with("Q\n"));
 }
 
@@ -86,7 +88,8 @@ TEST(VectorWriter, PdfCrossReferencesPointAtTheirObjects) {
     EXPECT_EQ(std::stoul(start[1]), table);
     const std::regex entry("(\\d{10}) 00000 n \\n");
     int object = 0;
-    for (auto it = std::sregex_iterator(pdf.begin() + static_cast<std::ptrdiff_t>(table), pdf.end(), entry);
+    for (auto it = std::sregex_iterator(pdf.begin() + static_cast<std::ptrdiff_t>(table), pdf.end(),
+                                        entry);
          it != std::sregex_iterator(); ++it) {
         const std::string begins = std::to_string(++object) + " 0 obj\n";
         EXPECT_EQ(pdf.substr(std::stoul((*it)[1]), begins.size()), begins) << "object " << object;

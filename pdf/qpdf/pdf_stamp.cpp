@@ -4,21 +4,19 @@
 // objects that change.
 #include "pdf/pdf_stamp.h"
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <random>
 #include <set>
 #include <vector>
-
 
 namespace marupo {
 namespace {
@@ -26,7 +24,9 @@ namespace {
 constexpr double kPointsPerMillimetre = 72 / 25.4;
 
 // A length of the page in millimetres, to a tenth.
-std::string Millimetres(double points) { return ShortNumber(std::round(points / kPointsPerMillimetre * 10) / 10); }
+std::string Millimetres(double points) {
+    return ShortNumber(std::round(points / kPointsPerMillimetre * 10) / 10);
+}
 
 std::string Reference(int number, int generation = 0) {
     return std::to_string(number) + ' ' + std::to_string(generation) + " R";
@@ -34,19 +34,23 @@ std::string Reference(int number, int generation = 0) {
 std::string Reference(QPDFObjGen id) { return Reference(id.getObj(), id.getGen()); }
 
 // A dictionary as qpdf writes its values, with some keys replaced or added.
-std::string DictionaryText(QPDFObjectHandle dictionary, const std::map<std::string, std::string>& changes) {
+std::string DictionaryText(QPDFObjectHandle dictionary,
+                           const std::map<std::string, std::string>& changes) {
     std::map<std::string, std::string> entries;
     if (dictionary.isDictionary()) {
-        for (const std::string& key : dictionary.getKeys()) entries[key] = dictionary.getKey(key).unparse();
+        for (const std::string& key : dictionary.getKeys())
+            entries[key] = dictionary.getKey(key).unparse();
     }
     for (const auto& [key, value] : changes) entries[key] = value;
     std::string text = "<<";
-    for (const auto& [key, value] : entries) text += ' ' + QPDFObjectHandle::newName(key).unparse() + ' ' + value;
+    for (const auto& [key, value] : entries)
+        text += ' ' + QPDFObjectHandle::newName(key).unparse() + ' ' + value;
     return text + " >>";
 }
 
 std::string StreamText(const std::string& dictionary, const std::string& data) {
-    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+           "\nendstream";
 }
 
 // The moment of stamping as a PDF date, local time with its offset from UTC.
@@ -58,8 +62,8 @@ std::string PdfDateNow() {
     std::strftime(text, sizeof text, "D:%Y%m%d%H%M%S", &local);
     const long offset = local.tm_gmtoff / 60;
     char zone[40];
-    std::snprintf(zone, sizeof zone, "%c%02ld'%02ld'", offset < 0 ? '-' : '+', std::labs(offset) / 60,
-                  std::labs(offset) % 60);
+    std::snprintf(zone, sizeof zone, "%c%02ld'%02ld'", offset < 0 ? '-' : '+',
+                  std::labs(offset) / 60, std::labs(offset) % 60);
     return std::string(text) + zone;
 }
 
@@ -75,7 +79,8 @@ std::size_t LastCrossReference(const std::string& document) {
     const std::size_t at = document.rfind("startxref");
     if (at == std::string::npos) throw EPdfRefused("the file has no cross-reference section");
     std::size_t digits = at + 9;
-    while (digits < document.size() && std::isspace(static_cast<unsigned char>(document[digits]))) ++digits;
+    while (digits < document.size() && std::isspace(static_cast<unsigned char>(document[digits])))
+        ++digits;
     std::size_t end = digits;
     while (end < document.size() && std::isdigit(static_cast<unsigned char>(document[end]))) ++end;
     if (end == digits) throw EPdfRefused("the file's startxref gives no offset");
@@ -94,7 +99,8 @@ class Update {
     int Reserve() { return m_next++; }
     void Put(QPDFObjGen id, const std::string& body) {
         m_offsets[id] = m_bytes.size();
-        m_bytes += std::to_string(id.getObj()) + ' ' + std::to_string(id.getGen()) + " obj\n" + body + "\nendobj\n";
+        m_bytes += std::to_string(id.getObj()) + ' ' + std::to_string(id.getGen()) + " obj\n" +
+                   body + "\nendobj\n";
     }
     void Put(int number, const std::string& body) { Put(QPDFObjGen(number, 0), body); }
 
@@ -105,13 +111,15 @@ class Update {
 
   private:
     std::string TrailerEntries(const std::string& trailerKeys) const {
-        return "/Size " + std::to_string(m_next) + ' ' + trailerKeys + " /Prev " + std::to_string(m_previous);
+        return "/Size " + std::to_string(m_next) + ' ' + trailerKeys + " /Prev " +
+               std::to_string(m_previous);
     }
     // Runs of consecutive object numbers, each its first number and its entries.
     std::vector<std::pair<int, std::vector<std::pair<std::size_t, int>>>> Runs() const {
         std::vector<std::pair<int, std::vector<std::pair<std::size_t, int>>>> runs;
         for (const auto& [id, offset] : m_offsets) {
-            if (runs.empty() || runs.back().first + static_cast<int>(runs.back().second.size()) != id.getObj())
+            if (runs.empty() ||
+                runs.back().first + static_cast<int>(runs.back().second.size()) != id.getObj())
                 runs.push_back({id.getObj(), {}});
             runs.back().second.push_back({offset, id.getGen()});
         }
@@ -128,8 +136,8 @@ class Update {
                 m_bytes += entry;
             }
         }
-        m_bytes += "trailer\n<< " + TrailerEntries(trailerKeys) + " >>\nstartxref\n" + std::to_string(table) +
-                   "\n%%EOF\n";
+        m_bytes += "trailer\n<< " + TrailerEntries(trailerKeys) + " >>\nstartxref\n" +
+                   std::to_string(table) + "\n%%EOF\n";
         return std::move(m_bytes);
     }
     // A cross-reference stream, uncompressed: for each object a type 1 row of its offset
@@ -144,14 +152,16 @@ class Update {
             index += std::to_string(first) + ' ' + std::to_string(entries.size()) + ' ';
             for (const auto& [at, generation] : entries) {
                 rows += '\x01';
-                for (int shift = 24; shift >= 0; shift -= 8) rows += static_cast<char>((at >> shift) & 0xFF);
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    rows += static_cast<char>((at >> shift) & 0xFF);
                 rows += static_cast<char>((generation >> 8) & 0xFF);
                 rows += static_cast<char>(generation & 0xFF);
             }
         }
         index.pop_back();
         m_bytes += std::to_string(self) + " 0 obj\n" +
-                   StreamText("/Type /XRef " + TrailerEntries(trailerKeys) + " /W [1 4 2] /Index [" + index + ']',
+                   StreamText("/Type /XRef " + TrailerEntries(trailerKeys) +
+                                  " /W [1 4 2] /Index [" + index + ']',
                               rows) +
                    "\nendobj\nstartxref\n" + std::to_string(offset) + "\n%%EOF\n";
         return std::move(m_bytes);
@@ -170,14 +180,16 @@ struct Box {
 
 Box BoxOf(QPDFObjectHandle box) {
     const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-    return {std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
+    return {std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
+            std::max(r.lly, r.ury)};
 }
 
 // The quarter turns by which a viewer turns the page clockwise.
 int QuarterTurns(QPDFPageObjectHelper& page) {
     QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
     const long long degrees = rotate.isInteger() ? rotate.getIntValue() : 0;
-    if (degrees % 90 != 0) throw EPdfRefused("the page's /Rotate " + std::to_string(degrees) + " is no quarter turn");
+    if (degrees % 90 != 0)
+        throw EPdfRefused("the page's /Rotate " + std::to_string(degrees) + " is no quarter turn");
     return static_cast<int>(((degrees / 90) % 4 + 4) % 4);
 }
 
@@ -186,10 +198,14 @@ int QuarterTurns(QPDFPageObjectHelper& page) {
 QPDFObjectHandle::Rectangle Unturned(const Box& crop, int turns, double x, double y, double side) {
     const auto point = [&](double dx, double dy) -> std::pair<double, double> {
         switch (turns) {
-            case 1: return {crop.left + dy, crop.bottom + dx};
-            case 2: return {crop.right - dx, crop.bottom + dy};
-            case 3: return {crop.right - dy, crop.top - dx};
-            default: return {crop.left + dx, crop.top - dy};
+            case 1:
+                return {crop.left + dy, crop.bottom + dx};
+            case 2:
+                return {crop.right - dx, crop.bottom + dy};
+            case 3:
+                return {crop.right - dy, crop.top - dx};
+            default:
+                return {crop.left + dx, crop.top - dy};
         }
     };
     const auto [x1, y1] = point(x, y);
@@ -198,14 +214,17 @@ QPDFObjectHandle::Rectangle Unturned(const Box& crop, int turns, double x, doubl
 }
 
 std::string RectangleText(const QPDFObjectHandle::Rectangle& r) {
-    return '[' + ShortNumber(r.llx) + ' ' + ShortNumber(r.lly) + ' ' + ShortNumber(r.urx) + ' ' + ShortNumber(r.ury) + ']';
+    return '[' + ShortNumber(r.llx) + ' ' + ShortNumber(r.lly) + ' ' + ShortNumber(r.urx) + ' ' +
+           ShortNumber(r.ury) + ']';
 }
 
 // The array's items as qpdf writes them, with one more at the end.
-std::string ArrayWith(QPDFObjectHandle array, const std::string& last, const std::string& first = {}) {
+std::string ArrayWith(QPDFObjectHandle array, const std::string& last,
+                      const std::string& first = {}) {
     std::string text = "[";
     if (!first.empty()) text += first + ' ';
-    for (int i = 0; array.isArray() && i < array.getArrayNItems(); ++i) text += array.getArrayItem(i).unparse() + ' ';
+    for (int i = 0; array.isArray() && i < array.getArrayNItems(); ++i)
+        text += array.getArrayItem(i).unparse() + ' ';
     return text + last + ']';
 }
 
@@ -215,18 +234,22 @@ std::string FormText(const VectorDrawing& stamp, double side, int turns) {
     static const char* const kMatrices[] = {"[1 0 0 1 0 0]", "[0 1 -1 0 0 0]", "[-1 0 0 -1 0 0]",
                                             "[0 -1 1 0 0 0]"};
     const std::string bbox = "[0 0 " + ShortNumber(side) + ' ' + ShortNumber(side) + ']';
-    return StreamText("/Type /XObject /Subtype /Form /BBox " + bbox + " /Matrix " + kMatrices[turns] +
-                          " /Resources << >>",
+    return StreamText("/Type /XObject /Subtype /Form /BBox " + bbox + " /Matrix " +
+                          kMatrices[turns] + " /Resources << >>",
                       PdfContentOf(stamp, side / stamp.width));
 }
 
 // Where the turned form's box lands before it is moved onto the place: its lower left.
 std::pair<double, double> TurnedCorner(int turns, double side) {
     switch (turns) {
-        case 1: return {-side, 0};
-        case 2: return {-side, -side};
-        case 3: return {0, -side};
-        default: return {0, 0};
+        case 1:
+            return {-side, 0};
+        case 2:
+            return {-side, -side};
+        case 3:
+            return {0, -side};
+        default:
+            return {0, 0};
     }
 }
 
@@ -242,8 +265,8 @@ std::string FreeName(QPDFObjectHandle xobjects) {
 
 bool PdfStampingAvailable() { return true; }
 
-std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp, const PdfStampPlace& place,
-                         const PdfStampNote& note) {
+std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp,
+                         const PdfStampPlace& place, const PdfStampNote& note) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
@@ -256,7 +279,8 @@ std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         if (place.page < 1 || place.page > static_cast<int>(pages.size())) {
             throw EPdfRefused("there is no page " + std::to_string(place.page) + ": the file has " +
-                              std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages"));
+                              std::to_string(pages.size()) +
+                              (pages.size() == 1 ? " page" : " pages"));
         }
         QPDFPageObjectHelper page = pages[static_cast<std::size_t>(place.page - 1)];
         const Box crop = BoxOf(page.getCropBox(false, false));
@@ -269,9 +293,10 @@ std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp
         constexpr double kSlack = 1e-6;
         if (x < 0 || y < 0 || x + side > shownWidth + kSlack || y + side > shownHeight + kSlack) {
             throw EPdfRefused("a stamp " + ShortNumber(place.sizeMillimetres) + " mm across at " +
-                              ShortNumber(place.leftMillimetres) + "," + ShortNumber(place.topMillimetres) +
-                              " mm lies outside page " + std::to_string(place.page) + ", which is " +
-                              Millimetres(shownWidth) + " × " + Millimetres(shownHeight) + " mm");
+                              ShortNumber(place.leftMillimetres) + "," +
+                              ShortNumber(place.topMillimetres) + " mm lies outside page " +
+                              std::to_string(place.page) + ", which is " + Millimetres(shownWidth) +
+                              " × " + Millimetres(shownHeight) + " mm");
         }
         const QPDFObjectHandle::Rectangle rect = Unturned(crop, turns, x, y, side);
 
@@ -279,7 +304,9 @@ std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp
         Update update(document, static_cast<int>(trailer.getKey("/Size").getIntValue()));
         std::string trailerKeys;
         for (const char* key : {"/Root", "/Info", "/ID"}) {
-            if (trailer.hasKey(key)) trailerKeys += std::string(trailerKeys.empty() ? "" : " ") + key + ' ' + trailer.getKey(key).unparse();
+            if (trailer.hasKey(key))
+                trailerKeys += std::string(trailerKeys.empty() ? "" : " ") + key + ' ' +
+                               trailer.getKey(key).unparse();
         }
 
         QPDFObjectHandle pageObject = page.getObjectHandle();
@@ -293,33 +320,40 @@ std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp
             const int draw = update.Reserve();
             update.Put(save, StreamText("", "q"));
             QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-            QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
+            QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject")
+                                                                 : QPDFObjectHandle::newNull();
             const std::string name = FreeName(xobjects);
             const auto [cx, cy] = TurnedCorner(turns, side);
-            update.Put(draw, StreamText("", "Q\nq 1 0 0 1 " + ShortNumber(rect.llx - cx) + ' ' +
-                                                ShortNumber(rect.lly - cy) + " cm " + name + " Do Q"));
+            update.Put(draw,
+                       StreamText("", "Q\nq 1 0 0 1 " + ShortNumber(rect.llx - cx) + ' ' +
+                                          ShortNumber(rect.lly - cy) + " cm " + name + " Do Q"));
             QPDFObjectHandle contents = pageObject.getKey("/Contents");
-            pageChanges["/Contents"] = contents.isArray()    ? ArrayWith(contents, Reference(draw), Reference(save))
-                                       : contents.isStream() ? '[' + Reference(save) + ' ' + contents.unparse() + ' ' + Reference(draw) + ']'
-                                                             : '[' + Reference(draw) + ']';
-            pageChanges["/Resources"] =
-                DictionaryText(resources, {{"/XObject", DictionaryText(xobjects, {{name, Reference(form)}})}});
+            pageChanges["/Contents"] =
+                contents.isArray() ? ArrayWith(contents, Reference(draw), Reference(save))
+                : contents.isStream()
+                    ? '[' + Reference(save) + ' ' + contents.unparse() + ' ' + Reference(draw) + ']'
+                    : '[' + Reference(draw) + ']';
+            pageChanges["/Resources"] = DictionaryText(
+                resources, {{"/XObject", DictionaryText(xobjects, {{name, Reference(form)}})}});
         } else {
             const int annotation = update.Reserve();
-            update.Put(annotation,
-                       "<< /Type /Annot /Subtype /Stamp /Rect " + RectangleText(rect) + " /AP << /N " + Reference(form) +
-                           " >> /F 4 /P " + Reference(pageObject.getObjGen()) + " /NM (" + UniqueName() + ") /M (" +
-                           PdfDateNow() + ") /Contents " + PdfTextString(note.contents) + " /T " + PdfTextString(note.author) +
-                           " >>");
+            update.Put(annotation, "<< /Type /Annot /Subtype /Stamp /Rect " + RectangleText(rect) +
+                                       " /AP << /N " + Reference(form) + " >> /F 4 /P " +
+                                       Reference(pageObject.getObjGen()) + " /NM (" + UniqueName() +
+                                       ") /M (" + PdfDateNow() + ") /Contents " +
+                                       PdfTextString(note.contents) + " /T " +
+                                       PdfTextString(note.author) + " >>");
             QPDFObjectHandle annots = pageObject.getKey("/Annots");
             if (annots.isIndirect() && annots.isArray()) {
                 update.Put(annots.getObjGen(), ArrayWith(annots, Reference(annotation)));
             } else {
-                if (!annots.isNull() && !annots.isArray()) throw EPdfRefused("the page's /Annots is no array");
+                if (!annots.isNull() && !annots.isArray())
+                    throw EPdfRefused("the page's /Annots is no array");
                 pageChanges["/Annots"] = ArrayWith(annots, Reference(annotation));
             }
         }
-        if (!pageChanges.empty()) update.Put(pageObject.getObjGen(), DictionaryText(pageObject, pageChanges));
+        if (!pageChanges.empty())
+            update.Put(pageObject.getObjGen(), DictionaryText(pageObject, pageChanges));
         return update.Finish(trailerKeys);
     } catch (const QPDFExc& e) {
         throw EPdfRefused("qpdf cannot read the file as it stands: " + e.getMessageDetail());

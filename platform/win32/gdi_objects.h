@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/win32/windows_api.h"
-
 #include "platform/ansi_string.h"
 #include "platform/exception.h"
+#include "platform/win32/windows_api.h"
 
 namespace marupo {
 
@@ -32,8 +31,9 @@ class Selected {
 // system and the default one elsewhere.
 inline HFONT NewFont(const AnsiString& face, int emPixels) {
     const BYTE charset = GetACP() == 932 ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
-    return CreateFontA(-emPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.Bytes().c_str());
+    return CreateFontA(-emPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                       face.Bytes().c_str());
 }
 
 }  // namespace marupo

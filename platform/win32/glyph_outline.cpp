@@ -73,7 +73,9 @@ TextOutline OutlineText(const AnsiString& face, int pixelHeight, const AnsiStrin
 
     const std::string& bytes = text.Bytes();
     const int size = static_cast<int>(bytes.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)), L'\0');
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)),
+        L'\0');
     MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
 
     TextOutline outline;
@@ -87,7 +89,8 @@ TextOutline OutlineText(const AnsiString& face, int pixelHeight, const AnsiStrin
         ascent = metrics.tmAscent;
         outline.height = metrics.tmHeight;
         SIZE extent{};
-        GetTextExtentExPointW(dc, wide.data(), static_cast<int>(wide.size()), 0, nullptr, ends.data(), &extent);
+        GetTextExtentExPointW(dc, wide.data(), static_cast<int>(wide.size()), 0, nullptr,
+                              ends.data(), &extent);
         outline.width = extent.cx;
         OUTLINETEXTMETRICW design{};
         design.otmSize = sizeof design;

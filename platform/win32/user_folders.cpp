@@ -11,7 +11,9 @@ std::optional<std::string> MakeFolders(const std::string& folder) {
     // The path is bytes of the ANSI code page, whose second bytes may be "\": split it
     // as characters.
     const int size = static_cast<int>(folder.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, folder.data(), size, nullptr, 0)), L'\0');
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, folder.data(), size, nullptr, 0)),
+        L'\0');
     MultiByteToWideChar(CP_ACP, 0, folder.data(), size, wide.data(), static_cast<int>(wide.size()));
     // A folder that is there is taken as it is: a share's server (\\server) is no folder to make.
     const DWORD there = GetFileAttributesW(wide.c_str());
@@ -21,12 +23,14 @@ std::optional<std::string> MakeFolders(const std::string& folder) {
     std::optional<std::string> refused;
     for (std::size_t end = wide.find_first_of(L"\\/");; end = wide.find_first_of(L"\\/", end + 1)) {
         const std::wstring part = wide.substr(0, end);
-        if (!part.empty() && !CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        if (!part.empty() && !CreateDirectoryW(part.c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS)
             refused = LastWin32Error().message();
         if (end == std::wstring::npos) break;
     }
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return refused ? refused : LastWin32Error().message();
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return refused ? refused : LastWin32Error().message();
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::string("a file stands in its place");
     return std::nullopt;
 }
