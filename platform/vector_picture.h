@@ -17,9 +17,10 @@ struct VectorOptions {
 };
 
 // A picture kept as shapes and outlines instead of pixels, so that it prints sharp at any
-// size, written as SVG or PDF by our own writer (vector_writer.h) on every system. Its canvas takes the same operations as a bitmap's, on the same pixel grid: a
-// shape covers the area that the bitmap's pixels for it cover, and texts are the outlines
-// of the bitmap's glyphs, unhinted, at the same origins, so the file needs no font.
+// size, written as SVG or PDF by our own writer (vector_writer.h) on every system. Its
+// canvas takes the same operations as a bitmap's, on the same pixel grid: a shape covers
+// the area that the bitmap's pixels for it cover, and texts are the outlines of the
+// bitmap's glyphs, unhinted, at the same origins, so the file needs no font.
 class TVectorPicture {
   public:
     // Width and height in pixels; the canvas turns font points into pixels with the
