@@ -43,22 +43,12 @@ std::string XmlEscaped(const std::string& text) {
     return escaped;
 }
 
-// The path's steps in the words of either format.
-struct PathWords {
-    const char* move;
-    const char* line;
-    const char* cubic;
-    const char* close;
-    bool operatorsLast;  // PDF puts the operator after its numbers, SVG before them
-};
-
-std::string PathText(const VectorPath& path, const PathWords& words) {
+// The path in PDF's operators, each after its numbers.
+std::string PdfPath(const VectorPath& path) {
     std::string text;
-    const auto point = [&](VectorPoint p) { text += Number(p.x) + ' ' + Number(p.y) + ' '; };
     const auto step = [&](const char* word, std::initializer_list<VectorPoint> points) {
-        if (!words.operatorsLast) text += std::string(word) + ' ';
-        for (const VectorPoint p : points) point(p);
-        if (words.operatorsLast) text += std::string(word) + ' ';
+        for (const VectorPoint p : points) text += Number(p.x) + ' ' + Number(p.y) + ' ';
+        text += std::string(word) + ' ';
     };
     const std::vector<VectorPoint>& points = path.Points();
     std::size_t at = 0;
@@ -66,18 +56,18 @@ std::string PathText(const VectorPath& path, const PathWords& words) {
     for (const VectorPath::Step s : path.Steps()) {
         switch (s) {
             case VectorPath::Step::Move:
-                step(words.move, {points[at]});
+                step("m", {points[at]});
                 current = points[at++];
                 break;
             case VectorPath::Step::Line:
-                step(words.line, {points[at]});
+                step("l", {points[at]});
                 current = points[at++];
                 break;
             case VectorPath::Step::Quad: {
                 // A quadratic curve is the cubic one whose controls lie two thirds of the way
                 // from each end to its control point.
                 const VectorPoint c = points[at], to = points[at + 1];
-                step(words.cubic, {{current.x + 2 * (c.x - current.x) / 3,
+                step("c", {{current.x + 2 * (c.x - current.x) / 3,
                                     current.y + 2 * (c.y - current.y) / 3},
                                    {to.x + 2 * (c.x - to.x) / 3, to.y + 2 * (c.y - to.y) / 3},
                                    to});
@@ -86,12 +76,12 @@ std::string PathText(const VectorPath& path, const PathWords& words) {
                 break;
             }
             case VectorPath::Step::Cubic:
-                step(words.cubic, {points[at], points[at + 1], points[at + 2]});
+                step("c", {points[at], points[at + 1], points[at + 2]});
                 current = points[at + 2];
                 at += 3;
                 break;
             case VectorPath::Step::Close:
-                text += std::string(words.close) + ' ';
+                text += "h ";
                 break;
         }
     }
@@ -246,7 +236,6 @@ std::string PdfContentOf(const VectorDrawing& drawing) {
 }
 
 std::string PdfContentOf(const VectorDrawing& drawing, double points) {
-    static const PathWords kWords{"m", "l", "c", "h", true};
     // The pixels' grid, y downwards from the top, as the page's points from its bottom.
     std::string content = "q\n" + Number(points) + " 0 0 " + Number(-points) + " 0 " +
                           Number(drawing.height * points) + " cm\n1 J 1 j\n";
@@ -261,7 +250,7 @@ std::string PdfContentOf(const VectorDrawing& drawing, double points) {
                            ' ' + Number(shape.y2) + " re " + paint + '\n';
                 break;
             case VectorShape::Kind::Ellipse:
-                content += PathText(EllipsePath(shape.x1, shape.y1, shape.x2, shape.y2), kWords) +
+                content += PdfPath(EllipsePath(shape.x1, shape.y1, shape.x2, shape.y2)) +
                            ' ' + paint + '\n';
                 break;
             case VectorShape::Kind::Line:
@@ -269,7 +258,7 @@ std::string PdfContentOf(const VectorDrawing& drawing, double points) {
                            ' ' + Number(shape.y2) + " l S\n";
                 break;
             case VectorShape::Kind::Outline:
-                content += PathText(shape.outline, kWords) + " f\n";
+                content += PdfPath(shape.outline) + " f\n";
                 break;
         }
     }

@@ -103,9 +103,8 @@ class PdfStamp : public testing::Test {
         WriteBytes(Path(name), bytes);
         return Path(name);
     }
-    static bool Installed(const char* tool) {
-        return RunToEnd("sh", {"-c", QString("command -v %1").arg(tool)}).status == 0;
-    }
+    // qpdf making a fixture from another; true where it did.
+    static bool Qpdf(const QStringList& arguments) { return RunToEnd("qpdf", arguments).status == 0; }
 
     // Stamps the document into name and checks what every stamped file must be.
     Finished Stamp(const std::string& document, const std::string& output,
@@ -253,10 +252,8 @@ TEST_F(PdfStamp, KeepsTheFilesOwnCrossReferenceKind) {
         painter.drawText(100, 100, "page two");
     }
     const std::string streams = Path("streams.pdf");
-    ASSERT_EQ(RunToEnd("qpdf", {"--object-streams=generate", QString::fromStdString(qt),
-                                QString::fromStdString(streams)})
-                  .status,
-              0);
+    ASSERT_TRUE(
+        Qpdf({"--object-streams=generate", QString::fromStdString(qt), QString::fromStdString(streams)}));
     struct Case {
         const char* name;
         std::string input;
@@ -359,10 +356,8 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
     std::string damaged = ReadBytes(good);
     damaged.replace(damaged.rfind("startxref\n") + 10, 3, "999");
     const std::string encrypted = Path("encrypted.pdf");
-    ASSERT_EQ(RunToEnd("qpdf", {"--encrypt", "u", "o", "256", "--", QString::fromStdString(good),
-                                QString::fromStdString(encrypted)})
-                  .status,
-              0);
+    ASSERT_TRUE(Qpdf({"--encrypt", "u", "o", "256", "--", QString::fromStdString(good),
+                      QString::fromStdString(encrypted)}));
     struct Case {
         const char* name;
         std::string input;

@@ -15,6 +15,11 @@ struct Finished {
     QByteArray outBytes;  // the standard output as it came, for pictures written there
 };
 
+// Whether the program is on the PATH.
+inline bool Installed(const char* program) {
+    return QProcess::execute("sh", {"-c", QString("command -v %1 >/dev/null").arg(program)}) == 0;
+}
+
 inline Finished RunToEnd(const QString& program, const QStringList& arguments,
                          int timeoutMs = 120000) {
     QProcess process;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "process_testing.h"
+
 namespace marupo {
 
 struct Output {
@@ -32,10 +34,6 @@ inline Output RunTool(const QString& program, const QStringList& arguments, cons
     process.waitForFinished(20000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput()};
-}
-
-inline bool Installed(const char* program) {
-    return QProcess::execute("sh", {"-c", QString("command -v %1 >/dev/null").arg(program)}) == 0;
 }
 
 // An X server of the test's own, on the first free display from :90 on. It must not reset

@@ -15,7 +15,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <random>
-#include <set>
 #include <vector>
 
 namespace marupo {

@@ -7,6 +7,7 @@
 
 #include "platform/exception.h"
 #include "platform/win32/gdi_objects.h"
+#include "platform/win32/wide_text.h"
 
 namespace marupo {
 namespace {
@@ -71,12 +72,7 @@ TextOutline OutlineText(const AnsiString& face, int pixelHeight, const AnsiStrin
         ~Release() { DeleteDC(dc); }
     } release{dc};
 
-    const std::string& bytes = text.Bytes();
-    const int size = static_cast<int>(bytes.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
+    const std::wstring wide = WideOf(text.Bytes(), CP_ACP);
 
     TextOutline outline;
     std::vector<INT> ends(wide.size());  // each glyph's pen position after it

@@ -1,5 +1,6 @@
 #include "platform/user_folders.h"
 
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/windows_api.h"
 
@@ -8,13 +9,8 @@ namespace marupo {
 std::string UserConfigHome() { return {}; }
 
 std::optional<std::string> MakeFolders(const std::string& folder) {
-    // The path is bytes of the ANSI code page, whose second bytes may be "\": split it
-    // as characters.
-    const int size = static_cast<int>(folder.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, folder.data(), size, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_ACP, 0, folder.data(), size, wide.data(), static_cast<int>(wide.size()));
+    // The path is bytes of the ANSI code page, as the program's own path is.
+    const std::wstring wide = WideOf(folder, CP_ACP);
     // A folder that is there is taken as it is: a share's server (\\server) is no folder to make.
     const DWORD there = GetFileAttributesW(wide.c_str());
     if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
