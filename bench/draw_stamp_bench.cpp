@@ -2,8 +2,6 @@
 // three texts, as every press after the first does.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include "platform/cp932.h"
 #include "stamp/draw_stamp.h"
 
@@ -25,11 +23,4 @@ BENCHMARK(BM_DrawStampRepaint)->Arg(16)->Arg(10)->Arg(8)->Unit(benchmark::kMicro
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

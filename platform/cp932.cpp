@@ -64,6 +64,21 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
+std::u32string Utf8ToCodePoints(std::string_view utf8) {
+    std::u32string characters;
+    while (!utf8.empty()) {
+        std::size_t length = Utf8Length(static_cast<unsigned char>(utf8[0]));
+        const bool whole =
+            length <= utf8.size() &&
+            std::all_of(utf8.begin() + 1, utf8.begin() + static_cast<std::ptrdiff_t>(length),
+                        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+        if (!whole) length = 1;
+        characters += whole ? DecodeUtf8At(utf8) : kReplacement;
+        utf8.remove_prefix(length);
+    }
+    return characters;
+}
+
 UnmappableCharacter::UnmappableCharacter(char32_t character)
     : Exception("the character " + DescribeCharacter(character) +
                 " cannot be written in code page 932"),

@@ -38,6 +38,9 @@ AnsiString ToAnsiReplacing(std::string_view utf8);
 std::optional<std::string> Utf8ToUtf16le(std::string_view utf8);
 std::optional<std::string> Utf16leToUtf8(std::string_view utf16le);
 
+// The code points of UTF-8 text; each malformed byte becomes U+FFFD.
+std::u32string Utf8ToCodePoints(std::string_view utf8);
+
 // UTF-8 text of CP932 bytes. A byte sequence that is no CP932 character becomes U+FFFD.
 std::string FromAnsi(const AnsiString& text);
 

@@ -210,12 +210,33 @@ EllipsePixels GdiEllipse(int left, int top, int right, int bottom, int penWidth)
     return pixels;
 }
 
-PixelMask GdiStraightLine(int x0, int y0, int x1, int y1, int penWidth) {
-    const int reach = penWidth;
+PixelMask GdiLine(int x0, int y0, int x1, int y1, int penWidth) {
+    const int reach = std::max(penWidth, 1);
     const int left = std::min(x0, x1) - reach;
     const int top = std::min(y0, y1) - reach;
     PixelMask mask = EmptyMask(left, top, std::abs(x1 - x0) + 2 * reach + 1,
                                std::abs(y1 - y0) + 2 * reach + 1);
+    if (penWidth <= 1) {
+        // Bresenham's steps along the longer axis, the last one left out.
+        const int dx = std::abs(x1 - x0);
+        const int dy = std::abs(y1 - y0);
+        const int stepX = x0 < x1 ? 1 : -1;
+        const int stepY = y0 < y1 ? 1 : -1;
+        int error = (dx > dy ? dx : -dy) / 2;
+        for (int x = x0, y = y0; x != x1 || y != y1;) {
+            Set(mask, x, y);
+            const int before = error;
+            if (before > -dx) {
+                error -= dy;
+                x += stepX;
+            }
+            if (before < dy) {
+                error += dx;
+                y += stepY;
+            }
+        }
+        return mask;
+    }
     Dot(mask, x0, y0, penWidth);
     Dot(mask, x1, y1, penWidth);
     SegmentBody(mask, {x0, y0}, {x1, y1}, penWidth);

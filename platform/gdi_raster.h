@@ -30,9 +30,10 @@ struct EllipsePixels {
 // at each diagonal step), so it is not symmetric; the interior is the path's inside.
 EllipsePixels GdiEllipse(int left, int top, int right, int bottom, int penWidth = 2);
 
-// A horizontal or vertical line from (x0, y0) to (x1, y1) with a solid pen: round caps at
-// both ends (for width 2 a 2 × 2 block up and to the left of each), and a body of the pen's
-// width, floor(width/2) of it up (or left) of the path.
-PixelMask GdiStraightLine(int x0, int y0, int x1, int y1, int penWidth = 2);
+// A line from (x0, y0) to (x1, y1) with a solid pen. A pen of 2 pixels or more has round
+// caps at both ends (for width 2 a 2 × 2 block up and to the left of each) and a body of the
+// pen's width; a horizontal or vertical body lies floor(width/2) up (or left) of the path.
+// A 1-pixel pen steps from the start towards the end point and leaves the end point out.
+PixelMask GdiLine(int x0, int y0, int x1, int y1, int penWidth = 2);
 
 }  // namespace marupo

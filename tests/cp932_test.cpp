@@ -58,6 +58,20 @@ TEST(Cp932, BytesThatAreNoCharacterDecodeAsReplacement) {
               "B");  // unassigned single byte
 }
 
+TEST(Utf8, CodePointsWithEachMalformedByteReplaced) {
+    struct Case {
+        const char* utf8;
+        std::u32string characters;
+    };
+    for (const Case& c : {Case{"", U""}, Case{"A営業", U"A営業"}, Case{"😀", U"😀"},
+                          Case{"\xE5\x96", U"\uFFFD\uFFFD"},            // cut short at the end
+                          Case{"\xE5" "A", U"\uFFFDA"},                  // no continuation
+                          Case{"\x80\xBF" "B", U"\uFFFD\uFFFDB"},       // stray continuations
+                          Case{"\xEF\xBF\xBD", U"\uFFFD"}}) {           // the replacement itself
+        EXPECT_EQ(Utf8ToCodePoints(c.utf8), c.characters) << c.utf8;
+    }
+}
+
 TEST(Cp932, LeadBytes) {
     for (int b = 0; b < 256; ++b) {
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

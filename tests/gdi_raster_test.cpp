@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace marupo {
@@ -37,13 +39,45 @@ TEST(GdiRaster, StampRingHasTheSystemsPixels) {
 }
 
 TEST(GdiRaster, StraightLinesCoverBothEndsAndLieUpAndLeft) {
-    const PixelMask horizontal = GdiStraightLine(1, 30, 73, 30);
+    const PixelMask horizontal = GdiLine(1, 30, 73, 30);
     EXPECT_EQ(Span(horizontal, 29), std::pair(0, 73));
     EXPECT_EQ(Span(horizontal, 30), std::pair(0, 73));
     EXPECT_EQ(Span(horizontal, 31), std::pair(-1, -1));
-    const PixelMask vertical = GdiStraightLine(5, 2, 5, 9);
+    const PixelMask vertical = GdiLine(5, 2, 5, 9);
     for (int y = 1; y <= 9; ++y) EXPECT_EQ(Span(vertical, y), std::pair(4, 5)) << y;
     EXPECT_EQ(Span(vertical, 10), std::pair(-1, -1));
+}
+
+TEST(GdiRaster, OtherLinesStartAtTheStartPoint) {
+    struct Line {
+        int x0, y0, x1, y1;
+    };
+    for (const Line& l : {Line{0, 0, 5, 0}, Line{0, 0, 0, -4}, Line{0, 0, 4, 2}, Line{3, 3, 0, 0},
+                          Line{-2, 5, 7, -1}, Line{1, 1, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(l.x0) + "," + std::to_string(l.y0) + " to " +
+                     std::to_string(l.x1) + "," + std::to_string(l.y1));
+        const PixelMask thin = GdiLine(l.x0, l.y0, l.x1, l.y1, 1);
+        int count = 0;
+        for (int y = thin.top; y < thin.top + thin.height; ++y) {
+            for (int x = thin.left; x < thin.left + thin.width; ++x) count += thin.At(x, y);
+        }
+        EXPECT_EQ(count, std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)))
+            << "one pixel a step along the longer axis";
+        EXPECT_FALSE(thin.At(l.x1, l.y1)) << "the end point is left out";
+        if (count > 0) {
+            EXPECT_TRUE(thin.At(l.x0, l.y0));
+        }
+
+        const PixelMask wide = GdiLine(l.x0, l.y0, l.x1, l.y1, 3);
+        EXPECT_TRUE(wide.At(l.x0, l.y0) && wide.At(l.x1, l.y1)) << "round caps at both ends";
+        for (int y = thin.top; y < thin.top + thin.height; ++y) {
+            for (int x = thin.left; x < thin.left + thin.width; ++x) {
+                if (thin.At(x, y)) {
+                    EXPECT_TRUE(wide.At(x, y)) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(GdiRaster, OddAndTinyBoxesStayInsideTheirDots) {

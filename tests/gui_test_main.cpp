@@ -1,5 +1,6 @@
-// Test entry for code that draws: text needs Qt's font database, which needs an
-// application object. The offscreen platform keeps the tests free of any display. The
+// Test entry for the Linux suites: they read pictures back as Qt's images, which some
+// readers (SVG, the clipboard) need an application object for. The offscreen platform
+// keeps the tests free of any display. The
 // programs that the suites start inherit the sanitizers' list of leaks that are not ours.
 #include <gtest/gtest.h>
 

@@ -1,96 +1,47 @@
 #include "platform/canvas.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <tuple>
 
 #include "platform/cp932.h"
-#include "platform/exception.h"
 #include "platform/gdi_raster.h"
 #include "platform/qt/mono_font.h"
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/raster_surface.h"
 
 namespace marupo {
 namespace {
 
-// A painter without smoothing, so edges stay in the exact colours drawn.
-class Painter : public QPainter {
-  public:
-    explicit Painter(QImage& image) : QPainter(&image) {
-        if (!isActive()) throw Exception("Canvas に対する描画ができません");
-        setRenderHint(QPainter::Antialiasing, false);
-    }
-};
-
-QPen ToQPen(const TPen& pen) {
-    QPen qpen(ToQColor(pen.Color));
-    qpen.setWidth(pen.Width < 1 ? 1 : pen.Width);
-    qpen.setCapStyle(Qt::FlatCap);
-    qpen.setJoinStyle(Qt::MiterJoin);
-    return qpen;
-}
-
-QRgb ToQRgb(const TColor& color) { return qRgb(color.red, color.green, color.blue); }
-
-// Sets the mask's pixels that lie in the image.
-void PaintMask(QImage& image, const PixelMask& mask, const TColor& color,
+// Sets the mask's pixels that lie in the picture, each moved by (dx, dy), but for those
+// that the other mask sets.
+void PaintMask(Pixels& image, const PixelMask& mask, std::uint32_t pixel, int dx = 0, int dy = 0,
                const PixelMask* except = nullptr) {
-    const QRgb rgb = ToQRgb(color);
-    const int x1 = std::min(mask.left + mask.width, image.width());
-    const int y1 = std::min(mask.top + mask.height, image.height());
-    for (int y = std::max(mask.top, 0); y < y1; ++y) {
-        for (int x = std::max(mask.left, 0); x < x1; ++x) {
-            if (mask.At(x, y) && !(except && except->At(x, y))) image.setPixel(x, y, rgb);
+    const int x1 = std::min(mask.left + mask.width + dx, image.width);
+    const int y1 = std::min(mask.top + mask.height + dy, image.height);
+    for (int y = std::max(mask.top + dy, 0); y < y1; ++y) {
+        std::uint32_t* row = image.Row(y);
+        for (int x = std::max(mask.left + dx, 0); x < x1; ++x) {
+            if (mask.At(x - dx, y - dy) && !(except && except->At(x - dx, y - dy))) row[x] = pixel;
         }
     }
 }
 
-QImage TransparentImage(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-// An ellipse as a picture of its own, transparent outside, and how far it reaches beyond
-// the left and top of its box.
+// The pixels of an outlined and filled ellipse, and how far the pen reaches beyond the box.
 struct EllipsePicture {
-    QImage image;
+    EllipsePixels ring;
     int margin = 0;
 };
 
-// A wide pen has the system's own pixels, which reach up to a pen width beyond the box.
-EllipsePicture GdiEllipsePicture(int width, int height, const TPen& pen, const TColor& brush) {
-    const int m = pen.Width;
-    const EllipsePixels ring = GdiEllipse(m, m, width + m, height + m, pen.Width);
-    EllipsePicture picture{TransparentImage(width + 2 * m, height + 2 * m), m};
-    PaintMask(picture.image, ring.interior, brush, &ring.outline);
-    PaintMask(picture.image, ring.outline, pen.Color);
-    return picture;
-}
-
-// Any other pen: the outline lies inside the rectangle, its path half a pen width in.
-EllipsePicture PainterEllipsePicture(int width, int height, const TPen& pen, const TColor& brush) {
-    EllipsePicture picture{TransparentImage(width, height), 0};
-    QPainter painter(&picture.image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const QPen qpen = ToQPen(pen);
-    const qreal inset = qpen.widthF() / 2;
-    painter.setPen(qpen);
-    painter.setBrush(ToQColor(brush));
-    painter.drawEllipse(QRectF(inset, inset, width - 2 * inset, height - 2 * inset));
-    return picture;
-}
-
-// The ellipse for a size, pen and brush. Rasterising an outlined ellipse costs far more
-// than copying one, and a stamp draws the same one every time, so the last one is kept.
-const EllipsePicture& CachedEllipse(int width, int height, const TPen& pen, const TColor& brush) {
-    using Key = std::tuple<int, int, int, QRgb, QRgb>;
-    thread_local Key cachedKey{-1, -1, -1, 0, 0};
+// The ellipse for a size, pen and brush, its box at (margin, margin). Rasterising an
+// outlined ellipse costs far more than copying one, and a stamp draws the same one every
+// time, so the last one is kept.
+const EllipsePicture& CachedEllipse(int width, int height, int penWidth) {
+    using Key = std::tuple<int, int, int>;
+    thread_local Key cachedKey{-1, -1, -1};
     thread_local EllipsePicture cached;
-    const Key key{width, height, pen.Width, ToQRgb(pen.Color), ToQRgb(brush)};
+    const Key key{width, height, penWidth};
     if (key != cachedKey) {
-        cached = pen.Width >= 2 ? GdiEllipsePicture(width, height, pen, brush)
-                                : PainterEllipsePicture(width, height, pen, brush);
+        const int m = penWidth;
+        cached = {GdiEllipse(m, m, width + m, height + m, penWidth), m};
         cachedKey = key;
     }
     return cached;
@@ -100,30 +51,34 @@ const EllipsePicture& CachedEllipse(int width, int height, const TPen& pen, cons
 
 void TCanvas::FillRect(const TRect& rect) {
     if (ShapeSink* shapes = m_surface.Shapes()) return shapes->FillRect(rect, Brush.Color);
-    Painter painter(m_surface.Image());
-    painter.fillRect(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)),
-                     ToQColor(Brush.Color));
+    Pixels& image = m_surface.Image();
+    const int left = std::max(rect.Left, 0);
+    const int right = std::min(rect.Right, image.width);
+    const std::uint32_t brush = PixelOf(Brush.Color);
+    for (int y = std::max(rect.Top, 0); y < std::min(rect.Bottom, image.height); ++y) {
+        if (left < right) std::fill(image.Row(y) + left, image.Row(y) + right, brush);
+    }
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top) return;
     if (ShapeSink* shapes = m_surface.Shapes())
         return shapes->Ellipse({left, top, right, bottom}, Pen, Brush.Color);
-    const EllipsePicture& picture = CachedEllipse(right - left, bottom - top, Pen, Brush.Color);
-    Painter painter(m_surface.Image());
-    painter.drawImage(left - picture.margin, top - picture.margin, picture.image);
+    const int penWidth = std::max(Pen.Width, 1);
+    const EllipsePicture& picture = CachedEllipse(right - left, bottom - top, penWidth);
+    const int dx = left - picture.margin;
+    const int dy = top - picture.margin;
+    PaintMask(m_surface.Image(), picture.ring.interior, PixelOf(Brush.Color), dx, dy,
+              &picture.ring.outline);
+    PaintMask(m_surface.Image(), picture.ring.outline, PixelOf(Pen.Color), dx, dy);
 }
 
 void TCanvas::LineTo(int x, int y) {
     if (ShapeSink* shapes = m_surface.Shapes()) {
         shapes->Line(m_penX, m_penY, x, y, Pen);
-    } else if (Pen.Width >= 2 && (x == m_penX || y == m_penY)) {
-        PaintMask(m_surface.Image(), GdiStraightLine(m_penX, m_penY, x, y, Pen.Width), Pen.Color);
     } else {
-        Painter painter(m_surface.Image());
-        painter.setPen(ToQPen(Pen));
-        // Flat caps end the stroke exactly at the end point, so the end pixel is left out.
-        painter.drawLine(QPointF(m_penX, m_penY), QPointF(x, y));
+        PaintMask(m_surface.Image(), GdiLine(m_penX, m_penY, x, y, std::max(Pen.Width, 1)),
+                  PixelOf(Pen.Color));
     }
     m_penX = x;
     m_penY = y;
@@ -132,31 +87,34 @@ void TCanvas::LineTo(int x, int y) {
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (text.IsEmpty()) return;
     const int height = std::max(FontPixelHeight(), 1);
-    if (ShapeSink* shapes = m_surface.Shapes()) return shapes->Text(x, y, text, Font, height, Brush.Color);
+    if (ShapeSink* shapes = m_surface.Shapes())
+        return shapes->Text(x, y, text, Font, height, Brush.Color);
     const MonoFont& font = MonoFont::For(FamilyForFace(Font.Name), height);
     const MonoText line = font.LayOut(FromAnsi(text));
 
     // The cells first, the face's ascent and descent high, then the glyphs on the baseline,
     // each at a whole-pixel advance from the one before.
-    QImage& image = m_surface.Image();
-    const QRect cells = QRect(x, y, line.width, font.Ascent() + font.Descent()) & image.rect();
-    const QRgb brush = ToQRgb(Brush.Color);
-    for (int row = cells.top(); row <= cells.bottom(); ++row) {
-        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(row));
-        std::fill(pixels + cells.left(), pixels + cells.right() + 1, brush);
+    Pixels& image = m_surface.Image();
+    const std::uint32_t brush = PixelOf(Brush.Color);
+    const int cellsLeft = std::max(x, 0);
+    const int cellsRight = std::min(x + line.width, image.width);
+    const int cellsBottom = std::min(y + font.Ascent() + font.Descent(), image.height);
+    for (int row = std::max(y, 0); row < cellsBottom; ++row) {
+        if (cellsLeft < cellsRight)
+            std::fill(image.Row(row) + cellsLeft, image.Row(row) + cellsRight, brush);
     }
-    const QRgb ink = ToQRgb(Font.Color);
+    const std::uint32_t ink = PixelOf(Font.Color);
     const int baseline = y + font.Ascent();
     int pen = x;
     for (const char32_t c : line.characters) {
         const MonoGlyph& glyph = font.Glyph(c);
         for (int gy = 0; gy < glyph.height; ++gy) {
             const int row = baseline - glyph.top + gy;
-            if (row < 0 || row >= image.height()) continue;
-            auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(row));
+            if (row < 0 || row >= image.height) continue;
+            std::uint32_t* pixels = image.Row(row);
             for (int gx = 0; gx < glyph.width; ++gx) {
                 const int column = pen + glyph.left + gx;
-                if (column >= 0 && column < image.width() && glyph.At(gx, gy)) pixels[column] = ink;
+                if (column >= 0 && column < image.width && glyph.At(gx, gy)) pixels[column] = ink;
             }
         }
         pen += glyph.advance;

@@ -1,8 +1,5 @@
 #include "platform/qt/mono_font.h"
 
-#include <QList>
-#include <QString>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/cp932.h"
 #include "platform/exception.h"
 
 namespace marupo {
@@ -187,8 +185,8 @@ const MonoGlyph& MonoFont::Glyph(char32_t character) const {
 
 MonoText MonoFont::LayOut(const std::string& utf8) const {
     MonoText text;
-    for (const uint c : QString::fromStdString(utf8).toUcs4()) {
-        text.characters += static_cast<char32_t>(c);
+    for (const char32_t c : Utf8ToCodePoints(utf8)) {
+        text.characters += c;
         text.width += Glyph(c).advance;
     }
     return text;

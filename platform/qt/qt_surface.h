@@ -1,30 +1,18 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 
-#include "platform/bitmap.h"
-#include "platform/shape_sink.h"
+#include "platform/qt/raster_surface.h"
 
 namespace marupo {
 
-// What a canvas draws on: the pixels behind a bitmap, for showing it in a window or copying
-// it elsewhere, or a vector picture's shapes. Only the Qt side of the program includes
-// this header.
-class Surface {
-  public:
-    explicit Surface(QImage image) : m_image(std::move(image)) {}
-    explicit Surface(ShapeSink& shapes) : m_shapes(&shapes) {}
-    QImage& Image() { return m_image; }
-    ShapeSink* Shapes() const { return m_shapes; }
-
-  private:
-    QImage m_image;
-    ShapeSink* m_shapes = nullptr;
-};
-
-inline QColor ToQColor(const TColor& color) { return QColor(color.red, color.green, color.blue); }
-
-inline const QImage& ImageOf(const TBitmap& bitmap) { return bitmap.GetSurface().Image(); }
+// The bitmap's pixels as a Qt image, for showing it in a window or copying it elsewhere.
+// The image shares the bitmap's memory: it is valid while the bitmap lives and is not
+// drawn on, and copy() makes one of its own.
+inline QImage ImageOf(const TBitmap& bitmap) {
+    const Pixels& pixels = PixelsOf(bitmap);
+    return QImage(reinterpret_cast<const uchar*>(pixels.data.data()), pixels.width, pixels.height,
+                  pixels.width * 4, QImage::Format_RGB32);
+}
 
 }  // namespace marupo

@@ -1,6 +1,6 @@
 #include "platform/vector_picture.h"
 
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/raster_surface.h"
 #include "platform/vector_recorder.h"
 
 namespace marupo {
