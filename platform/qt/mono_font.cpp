@@ -39,15 +39,71 @@ FreeType& State() {
 
 FT_Library Library() { return State().library; }
 
-// The file and face index of fontconfig's best match for the family.
-std::pair<std::string, int> FontFileFor(const std::string& family) {
+// The font folders and caches that the system's configuration names (Debian's fonts.conf),
+// without its rules.
+constexpr const char* kFolderConfiguration = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+</fontconfig>
+)";
+
+// The faces are asked for by their own family names, which the fonts in the folders answer
+// alone: reading the system's whole configuration takes longer than drawing a stamp.
+FcConfig* FolderConfiguration() {
+    static FcConfig* const configuration = [] {
+        FcConfig* made = FcConfigCreate();
+        if (made && (!FcConfigParseAndLoadFromMemory(
+                         made, reinterpret_cast<const FcChar8*>(kFolderConfiguration), FcFalse) ||
+                     !FcConfigBuildFonts(made))) {
+            FcConfigDestroy(made);
+            made = nullptr;
+        }
+        return made;
+    }();
+    return configuration;
+}
+
+bool HasFamily(FcPattern* font, const std::string& family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The best match for the family under a configuration (nullptr: the system's), or nullptr.
+FcPattern* MatchIn(FcConfig* configuration, const std::string& family) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!pattern) throw EOutOfResources();
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(configuration, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(configuration, pattern, &result);
     FcPatternDestroy(pattern);
+    return match;
+}
+
+// The file and face index of the family: a face of that very family in the font folders,
+// else fontconfig's best match under the system's configuration, which has the rules for
+// other names.
+std::pair<std::string, int> FontFileFor(const std::string& family) {
+    FcPattern* match = nullptr;
+    if (FcConfig* folders = FolderConfiguration()) {
+        match = MatchIn(folders, family);
+        if (match && !HasFamily(match, family)) {
+            FcPatternDestroy(match);
+            match = nullptr;
+        }
+    }
+    if (!match) match = MatchIn(nullptr, family);
     FcChar8* file = nullptr;
     int index = 0;
     if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
@@ -144,7 +200,8 @@ const MonoGlyph& MonoFont::Glyph(char32_t character) const {
         face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_GlyphSlot slot = face->glyph;
         glyph.advance = static_cast<int>((slot->metrics.horiAdvance + 63) >> 6);
-        if (m_halfWidth > 0) glyph.advance = glyph.advance > m_halfWidth ? 2 * m_halfWidth : m_halfWidth;
+        if (m_halfWidth > 0)
+            glyph.advance = glyph.advance > m_halfWidth ? 2 * m_halfWidth : m_halfWidth;
 
         FT_BBox box;
         FT_Outline_Get_CBox(&slot->outline, &box);
@@ -201,8 +258,12 @@ VectorPath MonoFont::Outline(char32_t character) const {
     }
     // In font units, for the design's own precision; 26.6 pixels would round it.
     builder.scale = static_cast<double>(m_emPixels) / face->units_per_EM;
-    const FT_Outline_Funcs commands{&OutlineBuilder::MoveTo, &OutlineBuilder::LineTo,
-                                    &OutlineBuilder::ConicTo, &OutlineBuilder::CubicTo, 0, 0};
+    const FT_Outline_Funcs commands{&OutlineBuilder::MoveTo,
+                                    &OutlineBuilder::LineTo,
+                                    &OutlineBuilder::ConicTo,
+                                    &OutlineBuilder::CubicTo,
+                                    0,
+                                    0};
     FT_Outline_Decompose(&face->glyph->outline, &commands, &builder);
     builder.CloseContour();
     return builder.path;
