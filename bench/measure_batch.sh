@@ -65,12 +65,16 @@ single() {
         echo $(($(now) - start)) >>"$work/times"
         tail -n 1 "$work/rss" >>"$work/peaks"
     done
+    median=$(sort -n "$work/times" | sed -n 6p)
+    peak=$(sort -n "$work/peaks" | tail -n 1)
     printf '%-15s %-24s %6s s (median of 11), peak %6s KiB\n' "$program" "$label" \
-        "$(seconds "$(sort -n "$work/times" | sed -n 6p)")" "$(sort -n "$work/peaks" | tail -n 1)"
+        "$(seconds "$median")" "$peak"
 }
 stamp="--top 営業部 --bottom 山田 --date 2024-05-01"
 # shellcheck disable=SC2086
 single "one stamp, 76 x 76" "$render" $stamp -o "$work/one.png"
+one_time=$median
+one_peak=$peak
 # shellcheck disable=SC2086
 single "one stamp at 576 dpi" "$render" $stamp --dpi 576 -o "$work/print.png"
 # shellcheck disable=SC2086
@@ -80,13 +84,15 @@ single "one stamp as PDF" "$render" $stamp -o "$work/one.pdf"
 # shellcheck disable=SC2086
 single "one stamp into a PDF" "$render" $stamp --into "$work/one.pdf" -o "$work/stamped.pdf"
 
-if ! command -v convert >/dev/null; then
+# ImageMagick's own program, not a wrapper that a shell would start first.
+imagemagick=$(command -v convert-im6.q16 || command -v magick || command -v convert || true)
+if [ -z "$imagemagick" ]; then
     echo "ImageMagick's convert is not installed (apt-get install imagemagick): no comparison" >&2
     exit 0
 fi
 font=$(fc-match -f '%{file}' IPAMincho)
 draw() {
-    convert -size 76x76 xc:white +antialias -fill none -stroke red -strokewidth 2 \
+    "$imagemagick" -size 76x76 xc:white +antialias -fill none -stroke red -strokewidth 2 \
         -draw "circle 37.5,37.5 37.5,1" -draw "line 1,30 73,30" -draw "line 1,46 73,46" \
         -stroke none -fill red -font "$font" -pointsize 13 \
         -annotate +11+24 "営業部" -annotate +2+42 "2024/05/01" -annotate +11+61 "山田$1" "$2"
@@ -101,7 +107,10 @@ done
 magick=$(($(now) - start))
 printf 'convert         %5s stamps, a process each %6s s\n' "$stamps" "$(seconds "$magick")"
 # The same stamp once, timed as the renderer is (a shell function would add a shell's start).
-single --as convert "one stamp, 76 x 76" convert -size 76x76 xc:white +antialias -fill none \
+single --as convert "one stamp, 76 x 76" "$imagemagick" -size 76x76 xc:white +antialias -fill none \
     -stroke red -strokewidth 2 -draw "circle 37.5,37.5 37.5,1" -draw "line 1,30 73,30" \
     -draw "line 1,46 73,46" -stroke none -fill red -font "$font" -pointsize 13 \
     -annotate +11+24 "営業部" -annotate +2+42 "2024/05/01" -annotate +11+61 "山田" "$work/magick-one.png"
+awk -v ours="$one_time" -v theirs="$median" -v our_peak="$one_peak" -v their_peak="$peak" 'BEGIN {
+    printf "one stamp, 76 x 76: marupo-render takes %.2f of convert\047s time and %.2f of its peak memory\n",
+        ours / theirs, our_peak / their_peak }'

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -93,6 +95,7 @@ TEST_F(Packages, DebHoldsWhatTheDesktopNeedsAndNothingElse) {
     QStringList expected{
         "/usr/bin/marupo",
         "/usr/bin/marupo-render",
+        "/usr/lib/x86_64-linux-gnu/marupo/marupo-pdf.so",
         "/usr/share/applications/marupo.desktop",
         "/usr/share/doc/marupo/changelog.gz",
         "/usr/share/doc/marupo/copyright",
@@ -118,14 +121,30 @@ TEST_F(Packages, DebDependsOnItsLibrariesAndTheFonts) {
     QStringList depends;
     for (const QString& part : field("Depends").split(','))
         depends << part.trimmed().section(' ', 0, 0);
-    for (const char* package :
-         {"fonts-ipafont-mincho", "fonts-ipafont-gothic", "libc6", "libqt6core6", "libqt6gui6",
-          "libqt6widgets6", "libfreetype6", "libfontconfig1", "libstdc++6"}) {
+    for (const char* package : {"fonts-ipafont-mincho", "fonts-ipafont-gothic", "libc6",
+                                "libqt6core6", "libqt6gui6", "libqt6widgets6", "libfreetype6",
+                                "libfontconfig1", "libpng16-16", "libqpdf29", "libstdc++6"}) {
         EXPECT_TRUE(depends.contains(package))
             << package << " missing from " << depends.join(", ").toStdString();
     }
     EXPECT_FALSE(depends.contains("libqt6svg6"))
         << "the vectors are written by the renderer itself";
+}
+
+// The renderer starts without the window's toolkit, and loads qpdf only to stamp a file.
+TEST_F(Packages, RendererStartsWithoutQtOrQpdf) {
+    const Finished dynamic =
+        RunToEnd("readelf", {"--dynamic", Unpacked() + "/usr/bin/marupo-render"});
+    ASSERT_EQ(dynamic.status, 0) << dynamic.errors.toStdString();
+    const QRegularExpression needed(R"(\(NEEDED\).*\[(.*)\])");
+    QStringList libraries;
+    for (auto it = needed.globalMatch(dynamic.out); it.hasNext();)
+        libraries << it.next().captured(1);
+    ASSERT_FALSE(libraries.isEmpty()) << dynamic.out.toStdString();
+    for (const QString& library : libraries) {
+        EXPECT_FALSE(library.startsWith("libQt6") || library.startsWith("libqpdf"))
+            << library.toStdString();
+    }
 }
 
 // Debian's own checker, at its most particular: not an error, a warning or a note.
@@ -378,6 +397,31 @@ TEST_F(InstalledOnX, ReadOnlyHomeGivesTheWriteErrorBoxWithThePath) {
 // Debian's GNOME session is Wayland: the program as a Wayland client of weston, which runs
 // nested in an X server so that it has a seat, and so a clipboard; the keys reach the
 // program through weston's X window. The picture comes back through wl-paste.
+// The installed renderer finds its PDF module in the program's library folder.
+TEST_F(InstalledProgram, RendererStampsIntoAPdfFile) {
+    const QString document = m_home + "/report.pdf";
+    {
+        QPdfWriter writer(document);
+        QPainter page(&writer);
+        page.drawText(100, 100, "report");
+    }
+    QProcess renderer;
+    Start(renderer, "marupo-render",
+          {"--top", "営業部", "--bottom", "山田", "--into", "report.pdf", "--at", "150,20", "-o",
+           "approved.pdf"},
+          UserEnvironment());
+    ASSERT_TRUE(renderer.waitForFinished(30000));
+    ASSERT_EQ(renderer.exitCode(), 0) << renderer.readAllStandardError().toStdString();
+    const std::string before = ReadBytes(document.toStdString());
+    const std::string after = ReadBytes((m_home + "/approved.pdf").toStdString());
+    EXPECT_EQ(after.substr(0, before.size()), before) << "an incremental update";
+    EXPECT_NE(after.find("/Subtype /Stamp"), std::string::npos);
+    if (Installed("qpdf")) {
+        const Finished check = RunToEnd("qpdf", {"--check", m_home + "/approved.pdf"});
+        EXPECT_EQ(check.status, 0) << check.out.toStdString();
+    }
+}
+
 TEST_F(InstalledProgram, WaylandClientPutsTheStampOnTheClipboard) {
     for (const char* tool : {"weston", "wl-paste", "Xvfb", "xdotool"}) {
         if (!Installed(tool))

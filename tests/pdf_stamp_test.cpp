@@ -104,7 +104,9 @@ class PdfStamp : public testing::Test {
         return Path(name);
     }
     // qpdf making a fixture from another; true where it did.
-    static bool Qpdf(const QStringList& arguments) { return RunToEnd("qpdf", arguments).status == 0; }
+    static bool Qpdf(const QStringList& arguments) {
+        return RunToEnd("qpdf", arguments).status == 0;
+    }
 
     // Stamps the document into name and checks what every stamped file must be.
     Finished Stamp(const std::string& document, const std::string& output,
@@ -252,8 +254,8 @@ TEST_F(PdfStamp, KeepsTheFilesOwnCrossReferenceKind) {
         painter.drawText(100, 100, "page two");
     }
     const std::string streams = Path("streams.pdf");
-    ASSERT_TRUE(
-        Qpdf({"--object-streams=generate", QString::fromStdString(qt), QString::fromStdString(streams)}));
+    ASSERT_TRUE(Qpdf({"--object-streams=generate", QString::fromStdString(qt),
+                      QString::fromStdString(streams)}));
     struct Case {
         const char* name;
         std::string input;
@@ -400,6 +402,25 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
         RunToEnd(MARUPO_RENDER_PATH, {"--top", "a", "--bottom", "b", "--page", "2", "-o", "x.pdf"});
     EXPECT_EQ(options.status, 2);
     EXPECT_TRUE(options.errors.contains("--page requires --into")) << options.errors.toStdString();
+}
+
+// A renderer without its PDF module (copied away from it) says so in one line; every other
+// picture it still draws.
+TEST_F(PdfStamp, MissingModuleIsReportedAndWritesNothing) {
+    const QString alone = m_dir.filePath("alone/marupo-render");
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("alone")));
+    ASSERT_TRUE(QFile::copy(MARUPO_RENDER_PATH, alone));
+    const std::string good = Write("good.pdf", OnePage("/MediaBox [0 0 595 842]"));
+    const QString output = m_dir.filePath("out.pdf");
+    const QStringList stamp{"--top", "営業部", "--bottom", "山田"};
+    const Finished run =
+        RunToEnd(alone, stamp + QStringList{"--into", QString::fromStdString(good), "-o", output});
+    EXPECT_EQ(run.status, 1) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("the PDF stamping module cannot be loaded"))
+        << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(RunToEnd(alone, stamp + QStringList{"-o", m_dir.filePath("one.png")}).status, 0);
 }
 
 // -o may name the input: the file is replaced whole by its stamped self.

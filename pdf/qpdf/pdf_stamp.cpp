@@ -262,8 +262,6 @@ std::string FreeName(QPDFObjectHandle xobjects) {
 
 }  // namespace
 
-bool PdfStampingAvailable() { return true; }
-
 std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp,
                          const PdfStampPlace& place, const PdfStampNote& note) {
     try {

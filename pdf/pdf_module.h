@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "pdf/pdf_stamp.h"
+
+namespace marupo {
+
+// The PDF stamping as a module of its own, which the renderer loads only when it stamps a
+// file: qpdf and what it needs take longer to load than a whole stamp takes to draw.
+inline constexpr const char* kPdfModuleFile = "marupo-pdf.so";
+inline constexpr const char* kPdfModuleEntry = "marupo_stamp_into_pdf";
+
+// What the entry says of its work; the text is the stamped document where it is done, the
+// message where not.
+enum class PdfModuleResult : int { Done = 0, Refused = 1, Failed = 2, OutOfMemory = 3 };
+
+// StampIntoPdf across the module's edge, where no exception may pass.
+using PdfModuleEntry = PdfModuleResult (*)(const std::string& document, const VectorDrawing& stamp,
+                                           const PdfStampPlace& place, const PdfStampNote& note,
+                                           std::string& text);
+
+}  // namespace marupo

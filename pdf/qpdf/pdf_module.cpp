@@ -1,0 +1,28 @@
+// The entry of the PDF stamping module.
+#include "pdf/pdf_module.h"
+
+#include <new>
+
+extern "C" __attribute__((visibility("default"))) marupo::PdfModuleResult marupo_stamp_into_pdf(
+    const std::string& document, const marupo::VectorDrawing& stamp,
+    const marupo::PdfStampPlace& place, const marupo::PdfStampNote& note, std::string& text) {
+    using marupo::PdfModuleResult;
+    try {
+        text = marupo::StampIntoPdf(document, stamp, place, note);
+        return PdfModuleResult::Done;
+    } catch (const marupo::EPdfRefused& e) {
+        text = e.Message();
+        return PdfModuleResult::Refused;
+    } catch (const marupo::Exception& e) {
+        text = e.Message();
+        return PdfModuleResult::Failed;
+    } catch (const std::bad_alloc&) {
+        return PdfModuleResult::OutOfMemory;
+    } catch (const std::exception& e) {
+        text = e.what();
+        return PdfModuleResult::Failed;
+    }
+}
+
+// The entry has the type that the program calls it by.
+static_assert(std::is_same_v<decltype(&marupo_stamp_into_pdf), marupo::PdfModuleEntry>);
