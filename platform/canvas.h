@@ -57,16 +57,15 @@ class TCanvas {
     // Fills the rectangle with the brush colour.
     void FillRect(const TRect& rect);
     // An ellipse inscribed in the rectangle: outlined with the pen, filled with the brush.
-    // With a pen of 2 pixels or more the pixels are the system's (gdi_raster.h): a 2-pixel
-    // outline lies up and to the left of the inscribed ellipse's path.
+    // The pixels are the system's (gdi_raster.h): a 2-pixel outline lies up and to the left
+    // of the inscribed ellipse's path.
     void Ellipse(int left, int top, int right, int bottom);
     // Sets the start of the next line; draws nothing.
     void MoveTo(int x, int y);
     // A straight line with the pen from the start point to (x, y), which becomes the next
-    // start point. A horizontal or vertical line of a pen of 2 pixels or more has the
-    // system's pixels; for a 2-pixel pen:
-    // round ends cover the end point and one pixel before the start, and the pen lies up
-    // and to the left of the path. Other lines end just before the end point.
+    // start point, in the system's pixels. A pen of 2 pixels or more has round ends; for a
+    // 2-pixel pen they cover the end point and one pixel before the start, and the pen lies
+    // up and to the left of the path. A 1-pixel line ends just before the end point.
     void LineTo(int x, int y);
     // The text on one line in the current font, the top-left corner of its first character
     // cell at (x, y). Every cell is first filled with the brush colour. Nothing is wrapped,

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/date_text.h"

@@ -2,6 +2,7 @@
 #include "pdf/pdf_module.h"
 
 #include <new>
+#include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) marupo::PdfModuleResult marupo_stamp_into_pdf(
     const std::string& document, const marupo::VectorDrawing& stamp,

@@ -31,9 +31,9 @@ struct EllipsePicture {
     int margin = 0;
 };
 
-// The ellipse for a size, pen and brush, its box at (margin, margin). Rasterising an
-// outlined ellipse costs far more than copying one, and a stamp draws the same one every
-// time, so the last one is kept.
+// The ellipse's pixels for a size and pen width, its box at (margin, margin). Working out
+// an outlined ellipse costs far more than painting one, and a stamp draws the same one
+// every time, so the last one is kept.
 const EllipsePicture& CachedEllipse(int width, int height, int penWidth) {
     using Key = std::tuple<int, int, int>;
     thread_local Key cachedKey{-1, -1, -1};
