@@ -13,15 +13,18 @@ namespace {
 PdfModuleEntry LoadEntry() {
     const std::filesystem::path folder = std::filesystem::path(ExecutablePath()).parent_path();
     std::string reasons;
+    const auto note = [&reasons](const std::string& reason) {
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    };
     for (const std::filesystem::path& file :
          {folder / kPdfModuleFile, folder / MARUPO_PDF_MODULE_FROM_BINDIR / kPdfModuleFile}) {
         if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             if (void* entry = dlsym(module, kPdfModuleEntry))
                 return reinterpret_cast<PdfModuleEntry>(entry);
-            reasons += (reasons.empty() ? "" : "; ") + file.string() + " has no entry";
+            note(file.string() + " has no entry");
             dlclose(module);
         } else if (const char* reason = dlerror()) {
-            reasons += (reasons.empty() ? "" : "; ") + std::string(reason);
+            note(reason);
         }
     }
     throw Exception("the PDF stamping module cannot be loaded: " + reasons);

@@ -77,8 +77,7 @@ void TCanvas::LineTo(int x, int y) {
     if (ShapeSink* shapes = m_surface.Shapes()) {
         shapes->Line(m_penX, m_penY, x, y, Pen);
     } else {
-        PaintMask(m_surface.Image(), GdiLine(m_penX, m_penY, x, y, std::max(Pen.Width, 1)),
-                  PixelOf(Pen.Color));
+        PaintMask(m_surface.Image(), GdiLine(m_penX, m_penY, x, y, Pen.Width), PixelOf(Pen.Color));
     }
     m_penX = x;
     m_penY = y;

@@ -32,7 +32,6 @@ class Surface {
     explicit Surface(Pixels pixels) : m_pixels(std::move(pixels)) {}
     explicit Surface(ShapeSink& shapes) : m_shapes(&shapes) {}
     Pixels& Image() { return m_pixels; }
-    const Pixels& Image() const { return m_pixels; }
     ShapeSink* Shapes() const { return m_shapes; }
 
   private:
