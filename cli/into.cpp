@@ -1,43 +1,73 @@
 #include "cli/into.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "pdf/pdf_update.h"
 #include "platform/cp932.h"
+#include "platform/file_reader.h"
 #include "platform/file_replace.h"
 #include "platform/vector_picture.h"
 
 namespace marupo {
 namespace {
 
+// The largest document stamped: it is held in memory while it is read and written, and an
+// input without end (a device, a FIFO) must end somewhere.
+constexpr std::size_t kLargestDocument = std::size_t{1} << 30;
+
+// A number of millimetres as given: finite, and nothing after it.
+bool ParseMillimetres(std::istringstream& in, double& value) {
+    return static_cast<bool>(in >> value) && std::isfinite(value);
+}
+
 // "X,Y": two distances in millimetres, neither below 0.
 bool ParsePlace(const std::string& text, PdfStampPlace& place) {
     std::istringstream in(text);
     char comma = 0;
     double x = -1, y = -1;
-    if (!(in >> x >> comma >> y) || comma != ',' || !(in >> std::ws).eof() || x < 0 || y < 0)
+    if (!ParseMillimetres(in, x) || !(in >> comma) || comma != ',' || !ParseMillimetres(in, y) ||
+        !(in >> std::ws).eof() || x < 0 || y < 0)
         return false;
     place.leftMillimetres = x;
     place.topMillimetres = y;
     return true;
 }
 
-std::string ReadWhole(const std::string& path) {
+bool ParseSize(const std::string& text, PdfStampPlace& place) {
+    std::istringstream in(text);
+    double size = 0;
+    if (!ParseMillimetres(in, size) || !(in >> std::ws).eof() || size < 1 || size > 1000)
+        return false;
+    place.sizeMillimetres = size;
+    return true;
+}
+
+// The document's bytes, read whole. What has no PDF header in its first 1024 bytes, where
+// readers look for it, is read no further.
+std::string ReadDocument(const std::string& path) {
+    const auto refuse = [&](const std::string& why) {
+        throw EPdfRefused("--into " + path + ": " + why);
+    };
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        throw EPdfRefused("--into: cannot read " + path + ": " + std::strerror(EISDIR));
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (file) bytes << file.rdbuf();
-    if (!file || file.bad()) {
-        throw EPdfRefused("--into: cannot read " + path + ": " +
-                          std::strerror(errno ? errno : EIO));
-    }
-    return bytes.str();
+    if (std::filesystem::is_directory(
+            std::filesystem::path(std::u8string(path.begin(), path.end())), ignored))
+        refuse("cannot read it: " + std::string(std::strerror(EISDIR)));
+    FileReader file(path);
+    std::string bytes;
+    if (!file.ReadUpTo(bytes, 1024 + 16)) refuse("cannot read it: " + file.Error().message());
+    if (!PdfHeaderOffset(bytes)) refuse(kNotAPdfFile);
+    if (file.SizeHint() > kLargestDocument)
+        refuse("it is larger than 1 GiB, which is more than is stamped");
+    bytes.reserve(file.SizeHint() + 1);
+    if (!file.ReadUpTo(bytes, kLargestDocument + 1))
+        refuse("cannot read it: " + file.Error().message());
+    if (bytes.size() > kLargestDocument)
+        refuse("it is larger than 1 GiB, which is more than is stamped");
+    return bytes;
 }
 
 }  // namespace
@@ -48,7 +78,6 @@ CLI::Option* AddIntoOptions(CLI::App& app, IntoOptions& into) {
         "a PDF file to stamp: the stamp is added to one of its pages as an incremental update, "
         "written to -o (which may be the same file)");
     app.add_option("--page", into.place.page, "the page to stamp, from 1")
-        ->check(CLI::PositiveNumber)
         ->capture_default_str()
         ->needs(document);
     app.add_option(
@@ -56,40 +85,49 @@ CLI::Option* AddIntoOptions(CLI::App& app, IntoOptions& into) {
            "X,Y: millimetres from the top-left corner of the page as a viewer shows it to the "
            "stamp's top-left corner (default 0,0)")
         ->needs(document);
-    app.add_option("--size", into.place.sizeMillimetres,
-                   "the stamp's diameter on the page in millimetres")
-        ->check(CLI::Range(1.0, 1000.0))
-        ->capture_default_str()
+    app.add_option("--size", into.size,
+                   "the stamp's diameter on the page in millimetres, from 1 to 1000 (default 20.1)")
         ->needs(document);
     app.add_flag("--flatten", into.place.flatten,
                  "the stamp into the page's own content instead of an annotation that a viewer can "
                  "move or delete")
         ->needs(document);
+    app.add_flag("--opaque", into.opaque,
+                 "a white disc under the stamp's ink, which hides what the page has there "
+                 "(without it the stamp is ink alone, as on paper)")
+        ->needs(document);
     return document;
 }
 
-void StampInto(const IntoOptions& into, const PictureFormat& format, bool transparent,
-               const StampInputs& inputs, const AnsiString& dateText, const std::string& output) {
+void StampInto(const IntoOptions& into, const PictureFormat& format, const StampInputs& inputs,
+               const AnsiString& dateText, const std::string& output) {
     PdfStampPlace place = into.place;
+    if (place.page < 1)
+        throw EPdfRefused("--page " + std::to_string(place.page) + ": pages are counted from 1");
     if (!into.at.empty() && !ParsePlace(into.at, place))
         throw EPdfRefused("--at " + into.at +
                           ": give X,Y in millimetres, neither below 0 (--at 150,20)");
+    if (!into.size.empty() && !ParseSize(into.size, place))
+        throw EPdfRefused(
+            "--size " + into.size +
+            ": give the stamp's diameter in millimetres, from 1 to 1000 (--size 20.1)");
     if (!PdfStampingAvailable())
         throw EPdfRefused("--into: stamping into a PDF file comes from the Linux build");
-    const std::string document = ReadWhole(*into.document);
+    const std::string document = ReadDocument(*into.document);
 
     TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
-                           {VectorFormat::Pdf, transparent, 96 * format.scale});
+                           {VectorFormat::Pdf, !into.opaque, 96 * format.scale});
     PaintStamp(picture.Canvas(), format, inputs, dateText);
     const PdfStampNote note{"日付印 " + FromAnsi(dateText) + ' ' + FromAnsi(inputs.topText) + ' ' +
                                 FromAnsi(inputs.bottomText),
                             FromAnsi(inputs.bottomText)};
-    std::string stamped;
+    std::string update;
     try {
-        stamped = StampIntoPdf(document, picture.Drawing(), place, note);
+        update = StampIntoPdf(document, picture.Drawing(), place, note);
     } catch (const EPdfRefused& e) {
         throw EPdfRefused("--into " + *into.document + ": " + e.Message());
     }
+    const std::string_view stamped[] = {document, update};
     if (const std::error_code error = ReplaceFileContents(output, stamped))
         throw EWriteError(output, error);
 }

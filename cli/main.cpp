@@ -2,29 +2,29 @@
 // display.
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <fstream>
-#include <sstream>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "cli/batch.h"
+#include "cli/into.h"
 #include "platform/command_line.h"
+#include "platform/cp932.h"
 #include "platform/date_text.h"
 #include "platform/executable_path.h"
 #include "platform/png_file.h"
 #include "platform/str_to_int.h"
 #include "platform/vector_picture.h"
-#include "cli/batch.h"
-#include "cli/into.h"
 #include "settings/settings_file.h"
 #include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
@@ -40,11 +40,12 @@ struct BadInput {
 
 // "YYYY-MM-DD" as a calendar date: four digits, a hyphen, two digits, a hyphen, two digits.
 marupo::TDateTime ParseDate(const std::string& text, const std::string& what = "--date") {
-    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-                        std::all_of(text.begin(), text.end(), [&](char c) {
-                            return c == '-' || std::isdigit(static_cast<unsigned char>(c));
-                        }) &&
-                        std::count(text.begin(), text.end(), '-') == 2;
+    const bool shaped =
+        text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+        std::all_of(
+            text.begin(), text.end(),
+            [&](char c) { return c == '-' || std::isdigit(static_cast<unsigned char>(c)); }) &&
+        std::count(text.begin(), text.end(), '-') == 2;
     if (!shaped) throw BadInput{what + ": \"" + text + "\" is not a date of the form YYYY-MM-DD"};
     const int y = std::stoi(text.substr(0, 4));
     const auto m = static_cast<unsigned>(std::stoi(text.substr(5, 2)));
@@ -59,9 +60,8 @@ marupo::TDateTime ParseDate(const std::string& text, const std::string& what = "
 // A text for the stamp, in code page 932: no control character (a line break, a tab, a
 // NUL), which the stamp cannot show, and no character that the code page has not.
 marupo::AnsiString StampText(const std::string& what, const std::string& utf8) {
-    const auto control = std::find_if(utf8.begin(), utf8.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20;
-    });
+    const auto control = std::find_if(utf8.begin(), utf8.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     if (control != utf8.end()) {
         char code[8];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*control));
@@ -144,17 +144,21 @@ marupo::StampInputs ReadSettings(const std::string& path, bool takesFontSize) {
     return inputs;
 }
 
+// Whether the path ends so, in any case.
+bool EndsWith(const std::string& path, std::string_view ending) {
+    return path.size() >= ending.size() &&
+           std::equal(ending.rbegin(), ending.rend(), path.rbegin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 // The vector format that the output's name asks for, by its ending in any case.
 std::optional<marupo::VectorFormat> VectorFormatOf(const std::string& path) {
-    const auto endsWith = [&](std::string_view ending) {
-        return path.size() >= ending.size() &&
-               std::equal(ending.rbegin(), ending.rend(), path.rbegin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-    };
-    if (endsWith(".svg")) return marupo::VectorFormat::Svg;
-    if (endsWith(".pdf")) return marupo::VectorFormat::Pdf;
+    if (EndsWith(path, ".svg")) return marupo::VectorFormat::Svg;
+    if (EndsWith(path, ".pdf")) return marupo::VectorFormat::Pdf;
     return std::nullopt;
 }
+bool IsPngName(const std::string& path) { return EndsWith(path, ".png"); }
 
 marupo::AnsiString DateText(marupo::TDateTime date, const std::string& pattern,
                             const std::string& separator) {
@@ -207,7 +211,8 @@ void MakeFolder(const std::string& outDir) {
     const std::filesystem::path folder = PathOf(outDir);
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) return;
-    if (std::filesystem::exists(folder, error)) throw BadInput{"--out-dir: " + outDir + " is no folder"};
+    if (std::filesystem::exists(folder, error))
+        throw BadInput{"--out-dir: " + outDir + " is no folder"};
     if (!std::filesystem::create_directory(folder, error) || error)
         throw marupo::Exception("cannot create " + outDir + ": " + error.message());
 }
@@ -225,7 +230,8 @@ int RunBatch(const std::string& csv, marupo::CsvEncoding encoding, const std::st
         if (encoding == marupo::CsvEncoding::Detect) encoding = marupo::DetectCsvEncoding(*source);
         marupo::ReadCsvRows(*source, encoding, [&](int row, std::vector<std::string>& fields) {
             if (row == 0 && !marupo::IsBatchHeader(fields)) {
-                throw BadInput{"the first row is not the header \"" + std::string(marupo::kBatchHeader) +
+                throw BadInput{"the first row is not the header \"" +
+                               std::string(marupo::kBatchHeader) +
                                "\" (date and size may be left out)"};
             }
             rows = row;
@@ -266,7 +272,7 @@ int RunBatch(const std::string& csv, marupo::CsvEncoding encoding, const std::st
             inputs.topText = StampText("top text", row[0]);
             inputs.bottomText = StampText("bottom text", row[1]);
             inputs.date = row.size() > 2 && !row[2].empty() ? ParseDate(row[2], "date")
-                                                           : style.date.value_or(marupo::Now());
+                                                            : style.date.value_or(marupo::Now());
             inputs.fontSize = style.fontSize;
             if (row.size() > 3 && !row[3].empty()) {
                 try {
@@ -275,8 +281,9 @@ int RunBatch(const std::string& csv, marupo::CsvEncoding encoding, const std::st
                     throw BadInput{"font size: " + e.Message()};
                 }
             }
-            marupo::DrawStampWithDateText(picture, style.format, inputs,
-                                          DateText(inputs.date, style.datePattern, style.separator));
+            marupo::DrawStampWithDateText(
+                picture, style.format, inputs,
+                DateText(inputs.date, style.datePattern, style.separator));
             marupo::SavePngFile(*picture, prefix + marupo::BatchFileName(number, row[1], digits),
                                 style.png, marupo::AtLink::Replace);
             ++written;
@@ -286,8 +293,8 @@ int RunBatch(const std::string& csv, marupo::CsvEncoding encoding, const std::st
             if (!marupo::IsLackOfSpace(e.Reason())) {
                 report(e.Message(), kCannotWrite);
             } else {
-                report(e.Message() + "; the batch stops there, " + std::to_string(written) + " of " +
-                           std::to_string(rows) + " pictures written",
+                report(e.Message() + "; the batch stops there, " + std::to_string(written) +
+                           " of " + std::to_string(rows) + " pictures written",
                        kCannotWrite);
                 throw OutOfRoom{};
             }
@@ -300,8 +307,9 @@ int RunBatch(const std::string& csv, marupo::CsvEncoding encoding, const std::st
         }
     };
     try {
-        marupo::ReadCsvRows(*source, encoding,
-                            [&](int number, std::vector<std::string>& row) { drawRow(number, row); });
+        marupo::ReadCsvRows(*source, encoding, [&](int number, std::vector<std::string>& row) {
+            drawRow(number, row);
+        });
     } catch (const OutOfRoom&) {
         return kCannotWrite;
     } catch (const marupo::Exception& e) {
@@ -315,8 +323,9 @@ int RunBatch(const std::string& csv, marupo::CsvEncoding encoding, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Draws the マルポ date stamp as a 76 x 76 PNG picture, larger, or as SVG or PDF vectors.",
-                 "marupo-render"};
+    CLI::App app{
+        "Draws the マルポ date stamp as a 76 x 76 PNG picture, larger, or as SVG or PDF vectors.",
+        "marupo-render"};
     std::string top;
     std::string bottom;
     std::optional<std::string> date;
@@ -330,7 +339,8 @@ int main(int argc, char** argv) {
     std::optional<std::string> settings;
     app.set_version_flag("--version", "marupo-render " MARUPO_VERSION);
     CLI::Option* topOption = app.add_option("--top", top, "the text above the band (department)");
-    CLI::Option* bottomOption = app.add_option("--bottom", bottom, "the text below the band (name)");
+    CLI::Option* bottomOption =
+        app.add_option("--bottom", bottom, "the text below the band (name)");
     app.add_option("--date", date, "the date in the band, YYYY-MM-DD (default: today)");
     app.add_option("--font-size", fontSize,
                    "text size in points: 16 large, 10 normal, 8 small; any other draws no texts")
@@ -363,7 +373,8 @@ int main(int argc, char** argv) {
                        "a CSV file with the header top,bottom,date,size: top text, bottom text, "
                        "optional date YYYY-MM-DD, optional font size; one picture per row into "
                        "--out-dir");
-    CLI::Option* outDirOption = app.add_option("--out-dir", outDir, "the folder of the batch's pictures");
+    CLI::Option* outDirOption =
+        app.add_option("--out-dir", outDir, "the folder of the batch's pictures");
     CLI::Option* encodingOption =
         app.add_option("--csv-encoding", csvEncoding,
                        "utf-8, cp932 or utf-16; by default a byte-order mark says, else UTF-8 "
@@ -405,20 +416,33 @@ int main(int argc, char** argv) {
         // A white ink is drawn in a stand-in, so that it stays opaque on transparent paper.
         if (transparent && format.ink == marupo::clWhite) png.inkShownAs = marupo::clWhite;
         if (dpi && app.count("--scale")) throw BadInput{"--dpi picks the scale: give one of them"};
+        if (into.document) {
+            if (dpi || app.count("--scale"))
+                throw BadInput{
+                    "--scale and --dpi size a picture; --into puts the stamp in as "
+                    "vectors, at the size that --size gives"};
+            if (transparent && into.opaque)
+                throw BadInput{"--transparent and --opaque: give one of them"};
+            if (VectorFormatOf(output) == marupo::VectorFormat::Svg || IsPngName(output))
+                throw BadInput{"-o " + output + ": --into writes a PDF file; name it .pdf"};
+        }
         // The pixels are the system's at a whole scale, so the density is 96 times that: the
         // stamp is its own 20.1 mm on paper whatever the scale.
         format.scale = dpi ? std::clamp((*dpi + 48) / 96, 1, 16) : scale;
         format.width = format.height = 76 * format.scale;
         png.dotsPerInch = 96 * format.scale;
-        separator = marupo::FromAnsi(marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
+        separator =
+            marupo::FromAnsi(marupo::DateSeparatorFrom(marupo::LocaleDateSeparatorSetting()));
         const std::optional<marupo::TDateTime> day =
             date ? std::optional(ParseDate(*date)) : std::nullopt;
-        DateText(marupo::EncodeDate(2000, 1, 1), datePattern, separator);  // a pattern's faults, once
+        DateText(marupo::EncodeDate(2000, 1, 1), datePattern,
+                 separator);  // a pattern's faults, once
         if (dpi && *dpi != png.dotsPerInch) {
             const std::string side = std::to_string(format.width);
-            marupo::PrintErrorLine("marupo-render: --dpi " + std::to_string(*dpi) + ": drawn at " +
-                                   std::to_string(png.dotsPerInch) + " dpi, " + side + " × " + side +
-                                   " pixels, the nearest whole scale at which the stamp is 20.1 mm");
+            marupo::PrintErrorLine(
+                "marupo-render: --dpi " + std::to_string(*dpi) + ": drawn at " +
+                std::to_string(png.dotsPerInch) + " dpi, " + side + " × " + side +
+                " pixels, the nearest whole scale at which the stamp is 20.1 mm");
         }
         if (batch) {
             if (outDir.empty()) throw BadInput{"--batch needs --out-dir"};
@@ -464,7 +488,7 @@ int main(int argc, char** argv) {
 
         const marupo::AnsiString dateText = DateText(inputs.date, datePattern, separator);
         if (into.document) {
-            marupo::StampInto(into, format, transparent, inputs, dateText, output);
+            marupo::StampInto(into, format, inputs, dateText, output);
         } else if (vectorFormat) {
             // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
             marupo::TVectorPicture picture(format.width, format.height, format.pixelsPerInch,

@@ -11,12 +11,12 @@ namespace marupo {
 inline constexpr const char* kPdfModuleFile = "marupo-pdf.so";
 inline constexpr const char* kPdfModuleEntry = "marupo_stamp_into_pdf";
 
-// What the entry says of its work; the text is the stamped document where it is done, the
-// message where not.
+// What the entry says of its work; the text is what to append to the document where it is
+// done, the message where not.
 enum class PdfModuleResult : int { Done = 0, Refused = 1, Failed = 2, OutOfMemory = 3 };
 
 // StampIntoPdf across the module's edge, where no exception may pass.
-using PdfModuleEntry = PdfModuleResult (*)(const std::string& document, const VectorDrawing& stamp,
+using PdfModuleEntry = PdfModuleResult (*)(std::string_view document, const VectorDrawing& stamp,
                                            const PdfStampPlace& place, const PdfStampNote& note,
                                            std::string& text);
 

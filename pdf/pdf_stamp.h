@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/exception.h"
 #include "platform/vector_writer.h"
@@ -32,11 +33,13 @@ class EPdfRefused : public Exception {
     using Exception::Exception;
 };
 
-// The document with the stamp on the page, as an incremental update: every byte of the
-// document as it was, then the new and changed objects and a cross-reference section of the
+// The stamp on the page as an incremental update of the document: returns what to append to
+// the document's bytes, the new and changed objects and a cross-reference section of the
 // kind the document already uses, pointing back to the one before. The earlier revision
-// stays whole, and a signature over it stays valid. Throws EPdfRefused.
-std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp,
+// stays whole, and a signature over it stays valid. Throws EPdfRefused for a document that
+// is not the file it seems (damaged, or one that a reader would have to repair), encrypted
+// or certified against the change, and for a place that is not on the page.
+std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
                          const PdfStampPlace& place, const PdfStampNote& note);
 
 // Whether this build stamps into PDF files (it needs qpdf, which Debian ships for Linux only).

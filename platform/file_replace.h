@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,15 +19,22 @@ enum class AtLink {
 // it, so that it is at every moment either the old file or the new one; on any failure
 // the old file stays and nothing is left behind. A device, FIFO, pipe or other open
 // descriptor (/dev/stdout, /dev/fd/N, Windows' NUL) is written in place, never replaced
-// by a file, and "-" is the standard output; anything else (a folder) is refused. With
+// by a file, and "-" is the standard output, whatever it is (a file that the shell opened
+// is written from where it stands); anything else (a folder) is refused. With
 // AtLink::Replace whatever stands at the path but a folder is replaced by the new file.
 // Returns the reason of a failure, or no error.
 // The temporary is named ".<file>.marupo-new", a name no user gives a file, and takes that
 // name only between the flush and the rename where the system allows it: a write that is
 // killed leaves at most that one file, which the next write replaces. No other file is
 // ever removed. The path is the system's bytes on Linux and UTF-8 on Windows.
-std::error_code ReplaceFileContents(const std::string& path, std::string_view contents,
+// The contents may come in pieces, written one after another.
+std::error_code ReplaceFileContents(const std::string& path,
+                                    std::span<const std::string_view> pieces,
                                     AtLink atLink = AtLink::WriteThrough);
+inline std::error_code ReplaceFileContents(const std::string& path, std::string_view contents,
+                                           AtLink atLink = AtLink::WriteThrough) {
+    return ReplaceFileContents(path, std::span(&contents, 1), atLink);
+}
 
 // Whether a write failed for want of room: a full disk, a quota or a file-size limit.
 inline bool IsLackOfSpace(std::error_code reason) {

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <thread>
 
+#include "file_testing.h"
 #include "platform/cp932.h"
 #include "platform/qt/qt_surface.h"
-#include "file_testing.h"
 #include "process_testing.h"
 #include "stamp/draw_stamp.h"
 
@@ -22,11 +22,11 @@ namespace {
 // 0, whose signal the renderer must not die of.
 Finished Render(const QStringList& arguments, bool fullDisk = false) {
     if (!fullDisk) return RunToEnd(QStringLiteral(MARUPO_RENDER_PATH), arguments, 30000);
-    return RunToEnd("sh",
-                    QStringList{"-c", "ulimit -f 0; exec \"$0\" \"$@\"",
-                                QStringLiteral(MARUPO_RENDER_PATH)} +
-                        arguments,
-                    30000);
+    return RunToEnd(
+        "sh",
+        QStringList{"-c", "ulimit -f 0; exec \"$0\" \"$@\"", QStringLiteral(MARUPO_RENDER_PATH)} +
+            arguments,
+        30000);
 }
 
 QByteArray Contents(const QString& path) {
@@ -52,8 +52,8 @@ class MarupoRender : public testing::Test {
 
 TEST_F(MarupoRender, WritesExactlyThePictureThatDrawStampPaints) {
     const QString out = Output("stamp.png");
-    const Finished run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date",
-                                     "2024-05-01", "--font-size", "16", "-o", out});
+    const Finished run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01",
+                                 "--font-size", "16", "-o", out});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 
@@ -80,8 +80,12 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         {"negative year", {"--top", "a", "--bottom", "b", "--date", "-001-01-01"}, "-001-01-01"},
         {"year zero", {"--top", "a", "--bottom", "b", "--date", "0000-01-01"}, "0000-01-01"},
         {"year with a sign", {"--top", "a", "--bottom", "b", "--date", "+024-05-01"}, "+024-05-01"},
-        {"year with a blank", {"--top", "a", "--bottom", "b", "--date", " 024-05-01"}, " 024-05-01"},
-        {"month of one digit", {"--top", "a", "--bottom", "b", "--date", "2024-5-011"}, "2024-5-011"},
+        {"year with a blank",
+         {"--top", "a", "--bottom", "b", "--date", " 024-05-01"},
+         " 024-05-01"},
+        {"month of one digit",
+         {"--top", "a", "--bottom", "b", "--date", "2024-5-011"},
+         "2024-5-011"},
         {"not a number", {"--top", "a", "--bottom", "b", "--font-size", "big"}, "big"},
         {"no output", {"--top", "a", "--bottom", "b"}, "--output"},
         {"text without CP932 form", {"--top", "😀", "--bottom", "b"}, "U+1F600"},
@@ -92,14 +96,21 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
          {"--top", "a", "--bottom", "b", "--date", "1872-12-31", "--date-format", "gge"},
          "1873"},
         // Control characters, which the stamp cannot show, in every text and the pattern.
-        {"carriage return", {"--top", "a", "--bottom", "山田\r"}, "--bottom: holds the control character U+000D"},
-        {"line feed", {"--top", "a", "--bottom", "山\n田"}, "--bottom: holds the control character U+000A"},
+        {"carriage return",
+         {"--top", "a", "--bottom", "山田\r"},
+         "--bottom: holds the control character U+000D"},
+        {"line feed",
+         {"--top", "a", "--bottom", "山\n田"},
+         "--bottom: holds the control character U+000A"},
         {"tab", {"--top", "a\tb", "--bottom", "b"}, "--top: holds the control character U+0009"},
-        {"line feed in a pattern", {"--top", "a", "--bottom", "b", "--date-format", "yyyy\nmm"},
+        {"line feed in a pattern",
+         {"--top", "a", "--bottom", "b", "--date-format", "yyyy\nmm"},
          "--date-format: holds the control character U+000A"},
         // Patterns that the pattern language does not define.
         {"unclosed quote", {"--top", "a", "--bottom", "b", "--date-format", "\"yyyy"}, "quote"},
-        {"unclosed single quote", {"--top", "a", "--bottom", "b", "--date-format", "'yyyy"}, "quote"},
+        {"unclosed single quote",
+         {"--top", "a", "--bottom", "b", "--date-format", "'yyyy"},
+         "quote"},
         {"dddd", {"--top", "a", "--bottom", "b", "--date-format", "dddd"}, "\"dddd\""},
         {"mmmm", {"--top", "a", "--bottom", "b", "--date-format", "yyyy/mmmm"}, "\"mmmm\""},
         {"yyy", {"--top", "a", "--bottom", "b", "--date-format", "yyy"}, "\"yyy\""},
@@ -107,7 +118,8 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         {"empty pattern", {"--top", "a", "--bottom", "b", "--date-format", ""}, "no year"},
         {"empty literal", {"--top", "a", "--bottom", "b", "--date-format", "''"}, "no year"},
         // Settings files that cannot be read.
-        {"settings missing", {"--from-settings", "/nonexistent/marupo.ini"},
+        {"settings missing",
+         {"--from-settings", "/nonexistent/marupo.ini"},
          "cannot read /nonexistent/marupo.ini: No such file or directory"},
         {"settings a folder", {"--from-settings", folder}, "Is a directory"},
         {"scale too large", {"--top", "a", "--bottom", "b", "--scale", "17"}, "--scale"},
@@ -116,8 +128,12 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         {"dpi too small", {"--top", "a", "--bottom", "b", "--dpi", "95"}, "--dpi"},
         {"dpi too large", {"--top", "a", "--bottom", "b", "--dpi", "1537"}, "--dpi"},
         // Options that do not go together, named as a pair.
-        {"out-dir alone", {"--top", "a", "--bottom", "b", "--out-dir", folder}, "--out-dir requires --batch"},
-        {"csv-encoding alone", {"--top", "a", "--bottom", "b", "--csv-encoding", "cp932"}, "--csv-encoding requires --batch"},
+        {"out-dir alone",
+         {"--top", "a", "--bottom", "b", "--out-dir", folder},
+         "--out-dir requires --batch"},
+        {"csv-encoding alone",
+         {"--top", "a", "--bottom", "b", "--csv-encoding", "cp932"},
+         "--csv-encoding requires --batch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +166,9 @@ TEST_F(MarupoRender, BatchThatCannotRunSaysWhyAndMakesNothing) {
         {"with --bottom", good, batch + QStringList{"--bottom", "a"}, "excludes", "--bottom"},
         {"with --from-settings", good, batch + QStringList{"--from-settings", csv}, "excludes",
          "--from-settings"},
-        {"missing", {}, {"--batch", "/nonexistent/a.csv", "--out-dir", out},
+        {"missing",
+         {},
+         {"--batch", "/nonexistent/a.csv", "--out-dir", out},
          "cannot read /nonexistent/a.csv: No such file or directory"},
         {"a folder", {}, {"--batch", Output("folder"), "--out-dir", out}, "Is a directory"},
         {"empty", "", batch, "no rows"},
@@ -160,7 +178,8 @@ TEST_F(MarupoRender, BatchThatCannotRunSaysWhyAndMakesNothing) {
         {"not text", "top,bottom\n\x81\x20,b\n", batch, "row 1, byte 12"},
         {"unclosed quote", "top,bottom\n\"a,b\n", batch, "line 2"},
         {"bad pattern", good, batch + QStringList{"--date-format", "dddd"}, "\"dddd\""},
-        {"unknown encoding", good, batch + QStringList{"--csv-encoding", "latin1"}, "--csv-encoding"},
+        {"unknown encoding", good, batch + QStringList{"--csv-encoding", "latin1"},
+         "--csv-encoding"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,14 +222,17 @@ TEST_F(MarupoRender, EraDatesInksAndStoredSettings) {
         {"era's first day",
          {"--top", "a", "--bottom", "b", "--date", "2019-05-01", "--date-format", "gge.m.d"},
          Painted("a", "b", 10, "令和元.5.1")},
-        {"era's initial", {"--top", "a", "--bottom", "b", "--date", "1989-01-07", "--date-format",
-                           "gee/mm/dd"},
+        {"era's initial",
+         {"--top", "a", "--bottom", "b", "--date", "1989-01-07", "--date-format", "gee/mm/dd"},
          Painted("a", "b", 10, "S64/01/07")},
-        {"indigo", {"--top", "a", "--bottom", "b", "--date", "2024-05-01", "--color", "藍"},
+        {"indigo",
+         {"--top", "a", "--bottom", "b", "--date", "2024-05-01", "--color", "藍"},
          Painted("a", "b", 10, "2024/05/01", {0x16, 0x5E, 0x83})},
-        {"hex ink", {"--top", "a", "--bottom", "b", "--date", "2024-05-01", "--color", "#1a2B3c"},
+        {"hex ink",
+         {"--top", "a", "--bottom", "b", "--date", "2024-05-01", "--color", "#1a2B3c"},
          Painted("a", "b", 10, "2024/05/01", {0x1A, 0x2B, 0x3C})},
-        {"settings", {"--from-settings", ini, "--date", "2024-05-01"},
+        {"settings",
+         {"--from-settings", ini, "--date", "2024-05-01"},
          Painted("支", "花", 16, "2024/05/01")},
         {"settings, top given",
          {"--from-settings", ini, "--top", "東", "--font-size", "8", "--date", "2024-05-01"},
@@ -254,7 +276,6 @@ TEST_F(MarupoRender, ScaleDrawsTheDesignLargerAndDpiIsWrittenDown) {
     EXPECT_GE(firstDateRow, 124);
     EXPECT_GE(firstDateColumn, 8);
     EXPECT_GE(firstBottomRow, 200);
-
 }
 
 // On paper the stamp is its own 20.1 mm at every scale and density asked for: the pixels
@@ -280,7 +301,8 @@ TEST_F(MarupoRender, PngIsTheStampsOwnSizeOnPaper) {
     const QString out = Output("stamp.png");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Finished run = Render(QStringList{"--top", "a", "--bottom", "b", "-o", out} + c.arguments);
+        const Finished run =
+            Render(QStringList{"--top", "a", "--bottom", "b", "-o", out} + c.arguments);
         ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         EXPECT_EQ(run.errors.contains(QString("drawn at %1 dpi").arg(c.dpi)), c.noted)
             << run.errors.toStdString();
@@ -294,8 +316,8 @@ TEST_F(MarupoRender, PngIsTheStampsOwnSizeOnPaper) {
 // The transparent picture's alpha is exactly the mask of the ink.
 TEST_F(MarupoRender, TransparentWhiteLeavesTheInkOpaque) {
     const QString out = Output("stamp.png");
-    const Finished run = Render(
-        {"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01", "--transparent", "-o", out});
+    const Finished run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01",
+                                 "--transparent", "-o", out});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     const QImage written = QImage(out).convertToFormat(QImage::Format_ARGB32);
     const QImage plain = Painted("○○支部", "見本花子", 10, "2024/05/01");
@@ -340,9 +362,11 @@ TEST_F(MarupoRender, FontSizeGivenLeavesTheStoredOneUnread) {
     file.close();
     const QString out = Output("stamp.png");
     EXPECT_EQ(Render({"--from-settings", ini, "-o", out}).status, 2);
-    const Finished run = Render({"--from-settings", ini, "--font-size", "16", "--date", "2024-05-01", "-o", out});
+    const Finished run =
+        Render({"--from-settings", ini, "--font-size", "16", "--date", "2024-05-01", "-o", out});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
-    EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32), Painted("支", "花", 16, "2024/05/01"));
+    EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32),
+              Painted("支", "花", 16, "2024/05/01"));
 }
 
 // Without a file name, the settings are the window's: in the zip and the package the two
@@ -360,7 +384,8 @@ TEST_F(MarupoRender, SettingsWithoutANameAreTheWindowsFile) {
         QImage expected;
     };
     const Case cases[] = {
-        {{"--date", "2024-05-01", "-o", out, "--from-settings"}, Painted("支", "花", 16, "2024/05/01")},
+        {{"--date", "2024-05-01", "-o", out, "--from-settings"},
+         Painted("支", "花", 16, "2024/05/01")},
         {{"--from-settings", "--top", "東", "--date", "2024-05-01", "-o", out},
          Painted("東", "花", 16, "2024/05/01")},
     };
@@ -388,20 +413,21 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
     const QString csv = Output("members.csv");
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("top,bottom,date,size\n"
-               "○○支部,山田太郎,2024-05-01,10\n"
-               "営業部,../x,2019-05-01,16\n"
-               "a,b,2024-13-01,\n"
-               "😀,b\n"
-               "x,/,,big\n"
-               "q,\"line\nbreak\"\n"
-               "総務,/,2024-05-01\n"
-               "t,タブ\tあり\n");
+    file.write(
+        "top,bottom,date,size\n"
+        "○○支部,山田太郎,2024-05-01,10\n"
+        "営業部,../x,2019-05-01,16\n"
+        "a,b,2024-13-01,\n"
+        "😀,b\n"
+        "x,/,,big\n"
+        "q,\"line\nbreak\"\n"
+        "総務,/,2024-05-01\n"
+        "t,タブ\tあり\n");
     file.write(QByteArray("n,ヌル\0あり\n", 16));
     file.close();
     const QString folder = Output("stamps");
-    const Finished run = Render({"--batch", csv, "--out-dir", folder, "--date-format",
-                                     "gge.m.d", "--date", "2024-06-01"});
+    const Finished run = Render(
+        {"--batch", csv, "--out-dir", folder, "--date-format", "gge.m.d", "--date", "2024-06-01"});
     EXPECT_EQ(run.status, 2) << "some rows were skipped";
     for (const char* row : {"row 3: date", "row 4: top text", "row 5: font size",
                             "row 6: bottom text: holds the control character U+000A",
@@ -416,8 +442,9 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               (QStringList{"members.csv", "stamps"}))
         << "something was written beside the folder";
-    EXPECT_EQ(QImage(folder + QString::fromUtf8("/0002-_._x.png")).convertToFormat(QImage::Format_RGB32),
-              Painted("営業部", "../x", 16, "令和元.5.1"));
+    EXPECT_EQ(
+        QImage(folder + QString::fromUtf8("/0002-_._x.png")).convertToFormat(QImage::Format_RGB32),
+        Painted("営業部", "../x", 16, "令和元.5.1"));
     EXPECT_EQ(QImage(folder + "/0007-_.png").convertToFormat(QImage::Format_RGB32),
               Painted("総務", "/", 10, "令和6.5.1"));
 }
@@ -539,14 +566,40 @@ TEST_F(MarupoRender, StandardOutputTakesThePictureThroughAPipe) {
     }
 }
 
+// "-o -" is the standard output whatever it is: a file the shell opened (> out) takes the
+// picture and the stamped document alike.
+TEST_F(MarupoRender, StandardOutputMayBeAFileTheShellOpened) {
+    const QString document = Output("report.pdf");
+    ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "-o", document}).status, 0);
+    const QString named = Output("named.png");
+    ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "--date", "2024-05-01", "-o", named}).status,
+              0);
+    for (const QStringList& more : {QStringList{}, QStringList{"--into", document}}) {
+        SCOPED_TRACE(more.join(' ').toStdString());
+        const QString out = Output("out");
+        const Finished run =
+            RunToEnd("sh", QStringList{"-c", "out=$1; shift; exec \"$0\" \"$@\" -o - > \"$out\"",
+                                       MARUPO_RENDER_PATH, out, "--top", "a", "--bottom", "b",
+                                       "--date", "2024-05-01"} +
+                               more);
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        const QByteArray written = Contents(out);
+        if (more.isEmpty())
+            EXPECT_EQ(written, Contents(named));
+        else
+            EXPECT_TRUE(written.startsWith(Contents(document)) &&
+                        written.contains("/Subtype /Stamp"));
+    }
+}
+
 // Past the file-size limit: "File too large", status 1, the old picture whole.
 TEST_F(MarupoRender, FileSizeLimitIsReportedNotDiedOf) {
     const QString out = Output("stamp.png");
     ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "-o", out}).status, 0);
     const QByteArray before = Contents(out);
-    const Finished run = RunToEnd("sh", {"-c", "ulimit -f 1; exec \"$0\" \"$@\"",
-                                         QStringLiteral(MARUPO_RENDER_PATH), "--top", "a", "--bottom",
-                                         "b", "--scale", "16", "-o", out});
+    const Finished run =
+        RunToEnd("sh", {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", QStringLiteral(MARUPO_RENDER_PATH),
+                        "--top", "a", "--bottom", "b", "--scale", "16", "-o", out});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.errors.contains("File too large")) << run.errors.toStdString();
     EXPECT_EQ(Contents(out), before);
@@ -584,12 +637,15 @@ TEST_F(MarupoRender, FullDiskEndsTheBatchWithOneLine) {
         GTEST_SKIP() << "no mount namespace for a small disk here: " << run.errors.toStdString();
     EXPECT_EQ(run.status, 1) << run.errors.toStdString();
     EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
-    const QStringList written = QString::fromUtf8(Contents(listing)).split('\n', Qt::SkipEmptyParts);
+    const QStringList written =
+        QString::fromUtf8(Contents(listing)).split('\n', Qt::SkipEmptyParts);
     ASSERT_GT(written.size(), 0);
     ASSERT_LT(written.size(), 200);
     for (int i = 0; i < written.size(); ++i)
-        EXPECT_EQ(written[i], QString::fromUtf8("%1-山田%2.png").arg(i + 1, 4, 10, QChar('0')).arg(i));
-    EXPECT_TRUE(run.errors.contains(QString("row %1: ").arg(written.size() + 1))) << run.errors.toStdString();
+        EXPECT_EQ(written[i],
+                  QString::fromUtf8("%1-山田%2.png").arg(i + 1, 4, 10, QChar('0')).arg(i));
+    EXPECT_TRUE(run.errors.contains(QString("row %1: ").arg(written.size() + 1)))
+        << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("No space left on device")) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(QString("%1 of 200 pictures written").arg(written.size())))
         << run.errors.toStdString();
@@ -610,8 +666,9 @@ TEST_F(MarupoRender, BatchReadsAFifoOrStandardInputOnce) {
     EXPECT_EQ(Entries(Output("fifo")), QStringList{QString::fromUtf8("0001-鈴木.png")});
 
     const Finished fromStdin = RunToEnd(
-        "sh", {"-c", "printf 'top,bottom\\n総務,山田\\n' | \"$0\" --batch /dev/stdin --out-dir \"$1\"",
-               QStringLiteral(MARUPO_RENDER_PATH), Output("stdin")});
+        "sh",
+        {"-c", "printf 'top,bottom\\n総務,山田\\n' | \"$0\" --batch /dev/stdin --out-dir \"$1\"",
+         QStringLiteral(MARUPO_RENDER_PATH), Output("stdin")});
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.errors.toStdString();
     EXPECT_EQ(Entries(Output("stdin")), QStringList{QString::fromUtf8("0001-山田.png")});
 }

@@ -26,6 +26,15 @@ namespace {
 
 constexpr int kDpi = 144;  // pdftocairo's pixels: two a point
 
+// How a document's file is written around its objects, for the cases that are not as they
+// should be.
+struct PdfLayout {
+    std::string before;   // bytes before the header, which offsets do not count
+    std::string size;     // the trailer's /Size as written, where not the count
+    int misplaced = 0;    // an object whose cross-reference entry is a byte off
+    std::string trailer;  // more of the trailer's entries
+};
+
 // A document of objects as written, with its cross-reference table counted as it goes:
 // object 1 the catalogue, 2 the page tree, then what the case adds.
 class PdfObjects {
@@ -37,11 +46,11 @@ class PdfObjects {
     void Set(int number, const std::string& body) {
         m_bodies[static_cast<std::size_t>(number - 1)] = body;
     }
-    std::string Bytes() const {
+    std::string Bytes(const PdfLayout& layout = {}) const {
         std::string pdf = "%PDF-1.7\n";
         std::vector<std::size_t> offsets;
         for (std::size_t i = 0; i < m_bodies.size(); ++i) {
-            offsets.push_back(pdf.size());
+            offsets.push_back(pdf.size() + (static_cast<int>(i) + 1 == layout.misplaced));
             pdf += std::to_string(i + 1) + " 0 obj\n" + m_bodies[i] + "\nendobj\n";
         }
         const std::size_t table = pdf.size();
@@ -51,8 +60,10 @@ class PdfObjects {
             std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
             pdf += entry;
         }
-        return pdf + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-               " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+        const std::string size =
+            layout.size.empty() ? std::to_string(offsets.size() + 1) : layout.size;
+        return layout.before + pdf + "trailer\n<< /Size " + size + " /Root 1 0 R " +
+               layout.trailer + ">>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
     }
 
   private:
@@ -63,17 +74,22 @@ std::string Stream(const std::string& data) {
     return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
+constexpr const char* kA4 = "/MediaBox [0 0 595 842]";
+// What the pages show: a frame and a bar in blue.
+constexpr const char* kPageDrawing = "0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f";
+
 // One page whose dictionary ends with the given entries (empty resources unless they are
-// among them), a frame and a bar drawn in blue; the tree's own entries, which the page
-// inherits, given too; and, where asked, an array object of one annotation.
-std::string OnePage(const std::string& pageEntries, const std::string& treeEntries = "",
-                    std::string* annotsBody = nullptr) {
+// among them), drawing the content given; the tree's own entries, which the page inherits,
+// given too; and, where asked, an array object of one annotation. Object 3 is the page, 4
+// its content.
+PdfObjects OnePageObjects(const std::string& pageEntries, const std::string& treeEntries = "",
+                          std::string* annotsBody = nullptr,
+                          const std::string& content = kPageDrawing) {
     PdfObjects pdf;
     pdf.Add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.Add("<< /Type /Pages /Kids [3 0 R] /Count 1 " + treeEntries + " >>");
     const int page = pdf.Add("");
-    const int content =
-        pdf.Add(Stream("0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f"));
+    const int stream = pdf.Add(Stream(content));
     std::string entries = pageEntries;
     if (annotsBody) {
         const int square =
@@ -83,9 +99,23 @@ std::string OnePage(const std::string& pageEntries, const std::string& treeEntri
         *annotsBody = std::to_string(square);
     }
     if (entries.find("/Resources") == std::string::npos) entries += " /Resources << >>";
-    pdf.Set(page, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(content) + " 0 R " +
+    pdf.Set(page, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(stream) + " 0 R " +
                       entries + " >>");
-    return pdf.Bytes();
+    return pdf;
+}
+std::string OnePage(const std::string& pageEntries, const std::string& treeEntries = "",
+                    std::string* annotsBody = nullptr) {
+    return OnePageObjects(pageEntries, treeEntries, annotsBody).Bytes();
+}
+
+// The highest object number the document names.
+int HighestObject(const std::string& pdf) {
+    int highest = 0;
+    const std::regex header("(\\d+) \\d+ obj");
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), header);
+         it != std::sregex_iterator(); ++it)
+        highest = std::max(highest, std::stoi((*it)[1]));
+    return highest;
 }
 
 class PdfStamp : public testing::Test {
@@ -111,8 +141,7 @@ class PdfStamp : public testing::Test {
     // Stamps the document into name and checks what every stamped file must be.
     Finished Stamp(const std::string& document, const std::string& output,
                    const QStringList& place) {
-        const QStringList stamp{"--top",  "営業部",     "--bottom",     "山田",
-                                "--date", "2024-05-01", "--transparent"};
+        const QStringList stamp{"--top", "営業部", "--bottom", "山田", "--date", "2024-05-01"};
         const Finished run =
             RunToEnd(MARUPO_RENDER_PATH, stamp + place +
                                              QStringList{"--into", QString::fromStdString(document),
@@ -163,6 +192,20 @@ class PdfStamp : public testing::Test {
         return box;
     }
 
+    // The pixels that differ between two drawings of a page outside the stamp's square (and
+    // a pixel around it, for the edges' smoothing).
+    static int ChangedOutside(const QImage& stamped, const QImage& plain, double xMm, double yMm,
+                              double sizeMm) {
+        const auto px = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * kDpi)); };
+        const QRect square(px(xMm) - 2, px(yMm) - 2, px(sizeMm) + 4, px(sizeMm) + 4);
+        int changed = 0;
+        for (int y = 0; y < std::min(stamped.height(), plain.height()); ++y) {
+            for (int x = 0; x < std::min(stamped.width(), plain.width()); ++x)
+                changed += !square.contains(x, y) && stamped.pixel(x, y) != plain.pixel(x, y);
+        }
+        return changed;
+    }
+
     // The stamp stands at the place, upright, as the standalone picture.
     void ExpectStampAt(const QImage& stamped, const QImage& plain, double xMm, double yMm,
                        double sizeMm) {
@@ -188,6 +231,22 @@ class PdfStamp : public testing::Test {
 
     QTemporaryDir m_dir;
 };
+
+// A document certified against changes (DocMDP), with the given entries in its reference.
+std::string Certified(const std::string& transform) {
+    PdfObjects pdf = OnePageObjects(kA4);
+    const int signature = pdf.Add(
+        "<< /Type /Sig /Filter /Adobe.PPKLite /Reference [<< /Type /SigRef "
+        "/TransformMethod /DocMDP " +
+        transform + " >>] >>");
+    pdf.Set(1, "<< /Type /Catalog /Pages 2 0 R /Perms << /DocMDP " + std::to_string(signature) +
+                   " 0 R >> >>");
+    return pdf.Bytes();
+}
+std::string CertifiedAt(int level) {
+    return Certified("/TransformParams << /Type /TransformParams /P " + std::to_string(level) +
+                     " /V /1.2 >>");
+}
 
 // Each kind of page and file, stamped where asked and seen there as the viewer shows it.
 TEST_F(PdfStamp, StandsWhereAskedOnEveryKindOfPage) {
@@ -229,6 +288,40 @@ TEST_F(PdfStamp, StandsWhereAskedOnEveryKindOfPage) {
                      100,
                      100,
                      20.1});
+    // Where viewers show the page: the crop box as far as the media box goes, in the page's
+    // own unit of length.
+    cases.push_back({"crop box beyond the media box",
+                     OnePage(a4 + " /CropBox [-100 -100 700 942]"),
+                     {"--at", "150,20"},
+                     150,
+                     20,
+                     20.1});
+    // poppler draws a unit as a point, so the page and everything on it at half the size
+    // that viewers which honour the unit show.
+    cases.push_back({"a unit of two points",
+                     OnePage("/MediaBox [0 0 297.5 421] /UserUnit 2"),
+                     {"--at", "150,20"},
+                     75,
+                     10,
+                     10.05});
+    // Files not quite as they should be, which readers read as they are.
+    cases.push_back({"bytes before the header",
+                     OnePageObjects(a4).Bytes({.before = "From: office@example.jp\r\n\r\n"}),
+                     {"--at", "150,20"},
+                     150,
+                     20,
+                     20.1});
+    cases.push_back({"a /Size below the highest object",
+                     OnePageObjects(a4).Bytes({.size = "3"}),
+                     {"--at", "150,20"},
+                     150,
+                     20,
+                     20.1});
+    PdfObjects noContent = OnePageObjects(a4);
+    noContent.Set(3, "<< /Type /Page /Parent 2 0 R " + a4 + " /Resources << >> >>");
+    cases.push_back({"page without content", noContent.Bytes(), {"--at", "150,20"}, 150, 20, 20.1});
+    cases.push_back(
+        {"certified, annotations allowed", CertifiedAt(3), {"--at", "150,20"}, 150, 20, 20.1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string input = Write("in.pdf", c.document);
@@ -347,54 +440,245 @@ TEST_F(PdfStamp, FlattenDrawsIntoThePage) {
     const std::string added = ReadBytes(output).substr(document.size());
     EXPECT_EQ(added.find("/Annot"), std::string::npos);
     EXPECT_NE(added.find("/MarupoStamp1 "), std::string::npos) << "the name in use was taken";
-    EXPECT_NE(added.find("q\nendstream"), std::string::npos);
+    EXPECT_NE(added.find("<< /Length 2 >>\nstream\nq\n\nendstream"), std::string::npos)
+        << "the page's own content is not saved around";
     ExpectStampAt(Rendered(output, 1), Rendered(input, 1), 100, 50, 20.1);
 }
 
-// What cannot be stamped is refused with one line and status 2, and nothing is written;
-// an output that cannot be written is status 1.
+// --flatten after content that leaves something open: the stamp still stands where asked,
+// at its size, and the page shows all it showed.
+TEST_F(PdfStamp, FlattenClosesWhatThePageLeavesOpen) {
+    const std::string drawing = kPageDrawing;
+    PdfObjects noContent = OnePageObjects(kA4);
+    noContent.Set(3, "<< /Type /Page /Parent 2 0 R " + std::string(kA4) + " /Resources << >> >>");
+    PdfObjects twoStreams = OnePageObjects(kA4);
+    const int second = twoStreams.Add(Stream("q 0.5 0 0 0.5 0 0 cm"));
+    twoStreams.Set(3, "<< /Type /Page /Parent 2 0 R /Contents [4 0 R " + std::to_string(second) +
+                          " 0 R] " + kA4 + " /Resources << >> >>");
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string shown;  // the page as it is meant, where poppler does not draw it so
+    };
+    const Case cases[] = {
+        {"two saves left open, scaled by half",
+         OnePageObjects(kA4, "", nullptr, drawing + " q 0.5 0 0 0.5 0 0 cm q").Bytes()},
+        // poppler's own state goes with the first restore, and the page with it.
+        {"restores beyond its saves",
+         OnePageObjects(kA4, "", nullptr, "Q Q 2 0 0 2 0 0 cm " + drawing).Bytes(),
+         OnePageObjects(kA4, "", nullptr, "2 0 0 2 0 0 cm " + drawing).Bytes()},
+        {"a text object left open", OnePageObjects(kA4, "", nullptr, drawing + " BT 3 Tr").Bytes()},
+        {"marked content left open",
+         OnePageObjects(kA4, "", nullptr, drawing + " /Artifact BMC").Bytes()},
+        {"a path left open",
+         OnePageObjects(kA4, "", nullptr, drawing + " 100 100 m 300 300 l").Bytes()},
+        {"no content at all", noContent.Bytes()},
+        {"a save left open in the second of two streams", twoStreams.Bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = Write("in.pdf", c.document);
+        const std::string output = Path("out.pdf");
+        const Finished run = Stamp(input, output, {"--at", "100,50", "--flatten"});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        ExpectSoundUpdateOf(c.document, output);
+        const QImage plain = Rendered(c.shown.empty() ? input : Write("shown.pdf", c.shown), 1);
+        const QImage stamped = Rendered(output, 1);
+        ExpectStampAt(stamped, plain, 100, 50, 20.1);
+        EXPECT_EQ(ChangedOutside(stamped, plain, 100, 50, 20.1), 0) << "the page changed";
+    }
+}
+
+// Two pages that share one array of annotations: the stamped page gets one of its own, and
+// the other page stays as it was.
+TEST_F(PdfStamp, AnAnnotationArrayOfTwoPagesStaysTheOthers) {
+    PdfObjects pdf;
+    pdf.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    const std::string page = "<< /Type /Page /Parent 2 0 R /Contents 5 0 R " + std::string(kA4) +
+                             " /Resources << >> /Annots 6 0 R >>";
+    pdf.Add(page);
+    pdf.Add(page);
+    pdf.Add(Stream(kPageDrawing));
+    pdf.Add("[7 0 R]");
+    pdf.Add("<< /Type /Annot /Subtype /Square /Rect [100 100 160 160] /C [0 0 1] /F 4 >>");
+    const std::string document = pdf.Bytes();
+    const std::string input = Write("in.pdf", document);
+    const std::string output = Path("out.pdf");
+    ASSERT_EQ(Stamp(input, output, {"--at", "100,100"}).status, 0);
+    ExpectSoundUpdateOf(document, output);
+    const std::string added = ReadBytes(output).substr(document.size());
+    EXPECT_EQ(added.find("\n6 0 obj"), std::string::npos) << "the shared array changed";
+    EXPECT_EQ(added.find("\n4 0 obj"), std::string::npos) << "the other page changed";
+    EXPECT_NE(added.find("/Annots [7 0 R "), std::string::npos)
+        << "the page has no array of its own";
+    ExpectStampAt(Rendered(output, 1), Rendered(input, 1), 100, 100, 20.1);
+    EXPECT_TRUE(NewInk(Rendered(output, 2), Rendered(input, 2)).isEmpty())
+        << "the other page got it too";
+}
+
+// The changed page keeps every entry it had as the file spells it: a reference to nothing,
+// a string with escapes, a number's own digits, a null, a name with an escape, a value
+// written without a space before it.
+TEST_F(PdfStamp, TheChangedPageKeepsItsEntriesAsWritten) {
+    const std::vector<std::string> spelt = {"/PieceInfo 99 0 R", "/Note (a \\(quoted\\) word)",
+                                            "/Scale 0.50",       "/Empty null",
+                                            "/A#42 1",           "/Tabs /S"};
+    PdfObjects pdf = OnePageObjects(kA4);
+    pdf.Set(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R " + std::string(kA4) +
+                   " /Resources << >> /PieceInfo 99 0 R /Note (a \\(quoted\\) word) /Scale 0.50 "
+                   "/Empty null /A#42 1 /Tabs/S >>");
+    const std::string document = pdf.Bytes();
+    const std::string input = Write("in.pdf", document);
+    for (const QStringList& how : {QStringList{}, QStringList{"--flatten"}}) {
+        SCOPED_TRACE(how.join(" ").toStdString());
+        const std::string output = Path("out.pdf");
+        ASSERT_EQ(Stamp(input, output, how + QStringList{"--at", "100,100"}).status, 0);
+        ExpectSoundUpdateOf(document, output);
+        const std::string added = ReadBytes(output).substr(document.size());
+        const std::size_t page = added.find("\n3 0 obj\n");
+        ASSERT_NE(page, std::string::npos);
+        const std::string body = added.substr(page, added.find("endobj", page) - page);
+        for (const std::string& entry : spelt)
+            EXPECT_NE(body.find(entry), std::string::npos) << entry << " is not in " << body;
+    }
+}
+
+// On a document the stamp is ink on paper: what the page has under it stays seen, unless the
+// stamp is asked to be opaque, when a white disc hides it.
+TEST_F(PdfStamp, TheStampIsInkAloneUnlessOpaque) {
+    const std::string document =
+        OnePageObjects(kA4, "", nullptr, "0 0 1 rg 250 480 120 100 re f").Bytes();
+    const std::string input = Write("in.pdf", document);
+    const QImage plain = Rendered(input, 1);
+    const auto blueInStamp = [](const QImage& page) {
+        const int from = static_cast<int>(100 / 25.4 * kDpi);
+        const int side = static_cast<int>(20.1 / 25.4 * kDpi);
+        int blue = 0;
+        for (int y = from; y < from + side; ++y)
+            for (int x = from; x < from + side; ++x)
+                blue += qBlue(page.pixel(x, y)) > 200 && qRed(page.pixel(x, y)) < 100;
+        return blue;
+    };
+    const int under = blueInStamp(plain);
+    ASSERT_GT(under, 1000);
+    const std::string inkAlone = Path("ink.pdf");
+    ASSERT_EQ(Stamp(input, inkAlone, {"--at", "100,100"}).status, 0);
+    EXPECT_GT(blueInStamp(Rendered(inkAlone, 1)), under * 7 / 10) << "the stamp hides the page";
+    const std::string opaque = Path("opaque.pdf");
+    ASSERT_EQ(Stamp(input, opaque, {"--at", "100,100", "--opaque"}).status, 0);
+    EXPECT_LT(blueInStamp(Rendered(opaque, 1)), under * 3 / 10) << "no white disc";
+}
+
+// What cannot be stamped is refused with one line and status 2, and nothing is written: a
+// document that is not the file it seems (damaged, or one a reader would have to mend), one
+// whose certification forbids the change, a place or an option that means nothing. With -o
+// the document itself, the document stays as it was.
 TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
-    const std::string good = Write("good.pdf", OnePage("/MediaBox [0 0 595 842]"));
+    const std::string good = Write("good.pdf", OnePage(kA4));
     std::string damaged = ReadBytes(good);
     damaged.replace(damaged.rfind("startxref\n") + 10, 3, "999");
     const std::string encrypted = Path("encrypted.pdf");
     ASSERT_TRUE(Qpdf({"--encrypt", "u", "o", "256", "--", QString::fromStdString(good),
                       QString::fromStdString(encrypted)}));
+    // Damage that qpdf meets only when it reads the object: a stream's length, an entry of
+    // the cross-reference table for an object that the stamp does not touch.
+    PdfObjects shortLength = OnePageObjects(kA4);
+    shortLength.Set(4, "<< /Length 10 >>\nstream\n" + std::string(kPageDrawing) + "\nendstream");
+    PdfObjects noLength = OnePageObjects(kA4);
+    noLength.Set(4, "<< >>\nstream\n" + std::string(kPageDrawing) + "\nendstream");
+    PdfObjects misplaced = OnePageObjects(kA4);
+    const int info = misplaced.Add("<< /Producer (a writer) >>");
+    // Page trees that qpdf mends as it reads them: a page given in /Kids itself, a page twice.
+    PdfObjects directPage;
+    directPage.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    directPage.Add("<< /Type /Pages /Kids [<< /Type /Page /Parent 2 0 R " + std::string(kA4) +
+                   " /Resources << >> >>] /Count 1 >>");
+    PdfObjects twice = OnePageObjects(kA4);
+    twice.Set(2, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>");
+    PdfObjects openString = OnePageObjects(kA4, "", nullptr, "BT (an unclosed string");
+
     struct Case {
         const char* name;
-        std::string input;
-        QStringList place;
+        std::string document;  // the bytes, or empty for the file at `path`
+        QStringList arguments;
         const char* says;
-        int status;
+        std::string path;
+        std::string output = "out.pdf";
     };
-    const Case cases[] = {
-        {"encrypted", encrypted, {}, "encrypted", 2},
-        {"cross-reference to be rebuilt",
-         Write("damaged.pdf", damaged),
+    const std::vector<Case> cases = {
+        {"encrypted", "", {}, "the file is encrypted", encrypted},
+        {"cross-reference to be rebuilt", damaged, {}, "the file is damaged"},
+        {"a stream's length too short", shortLength.Bytes(), {}, "expected endstream"},
+        {"a stream without its length", noLength.Bytes(), {}, "the file is damaged"},
+        {"a cross-reference entry off by a byte",
+         misplaced.Bytes({.misplaced = info, .trailer = "/Info " + std::to_string(info) + " 0 R "}),
          {},
-         "cannot read the file as it stands",
-         2},
-        {"no such page", good, {"--page", "2"}, "there is no page 2: the file has 1 page", 2},
+         "the file is damaged"},
+        {"a page given in the page tree itself", directPage.Bytes(), {}, "is direct"},
+        {"a page listed twice", twice.Bytes(), {}, "appears more than once"},
+        {"a /Size beyond any file's", OnePageObjects(kA4).Bytes({.size = "99999999"}), {}, "/Size"},
+        {"a /Size of 2³¹ - 1", OnePageObjects(kA4).Bytes({.size = "2147483647"}), {}, "/Size"},
+        {"a negative /Size", OnePageObjects(kA4).Bytes({.size = "-1"}), {}, "/Size"},
+        {"object numbers used up",
+         OnePage(std::string(kA4) + " /PieceInfo 8388607 0 R"),
+         {},
+         "used up the object numbers"},
+        {"not a PDF", "just text\n", {}, "is not a PDF file"},
+        {"an endless device", "", {}, "is not a PDF file", "/dev/zero"},
+        {"a file that cannot be read",
+         "",
+         {},
+         "cannot read it: Input/output error",
+         "/proc/self/mem"},
+        {"missing file", "", {}, "No such file or directory", Path("missing.pdf")},
+        {"a folder", "", {}, "cannot read", m_dir.path().toStdString()},
+        {"certified, no changes", CertifiedAt(1), {}, "certification allows no change"},
+        {"certified, forms and signing", CertifiedAt(2), {}, "filling in forms and signing only"},
+        {"certified at no level named", Certified(""), {}, "filling in forms and signing only"},
+        {"certified, annotations but not content",
+         CertifiedAt(3),
+         {"--flatten"},
+         "stamp it without --flatten"},
+        {"flattened after a string left open",
+         openString.Bytes(),
+         {"--flatten"},
+         "content ends unfinished"},
+        {"no such page", OnePage(kA4), {"--page", "2"}, "there is no page 2: the file has 1 page"},
+        {"page 0", OnePage(kA4), {"--page", "0"}, "--page 0: pages are counted from 1"},
         {"off the right edge",
-         good,
+         OnePage(kA4),
          {"--at", "200,10"},
-         "lies outside page 1, which is 209.9 × 297 mm",
-         2},
-        {"off the bottom", good, {"--at", "10,280"}, "lies outside page 1", 2},
-        {"bad place", good, {"--at", "10;20"}, "--at 10;20", 2},
-        {"negative place", good, {"--at", "-1,20"}, "--at -1,20", 2},
-        {"not a PDF", Write("text.pdf", "just text\n"), {}, "cannot read the file as it stands", 2},
-        {"missing file", Path("missing.pdf"), {}, "No such file or directory", 2},
-        {"a folder", m_dir.path().toStdString(), {}, "cannot read", 2},
+         "lies outside page 1, which is 209.9 × 297 mm"},
+        {"off the bottom", OnePage(kA4), {"--at", "10,280"}, "lies outside page 1"},
+        {"bad place", OnePage(kA4), {"--at", "10;20"}, "--at 10;20"},
+        {"negative place", OnePage(kA4), {"--at", "-1,20"}, "--at -1,20"},
+        {"a place that is no number", OnePage(kA4), {"--at", "nan,20"}, "--at nan,20"},
+        {"a place beyond numbers", OnePage(kA4), {"--at", "1e999,20"}, "--at 1e999,20"},
+        {"a size that is no number", OnePage(kA4), {"--size", "nan"}, "--size nan"},
+        {"a size too small", OnePage(kA4), {"--size", "0.5"}, "from 1 to 1000"},
+        {"a scale", OnePage(kA4), {"--scale", "2"}, "--scale and --dpi size a picture"},
+        {"a density", OnePage(kA4), {"--dpi", "300"}, "--scale and --dpi size a picture"},
+        {"transparent and opaque",
+         OnePage(kA4),
+         {"--transparent", "--opaque"},
+         "--transparent and --opaque"},
+        {"a PDF named as a PNG", OnePage(kA4), {}, "--into writes a PDF file", "", "out.png"},
+        {"a PDF named as an SVG", OnePage(kA4), {}, "--into writes a PDF file", "", "out.SVG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output = Path("out.pdf");
-        const Finished run = Stamp(c.input, output, c.place);
-        EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
+        const std::string input = c.path.empty() ? Write("in.pdf", c.document) : c.path;
+        const std::string output = Path(c.output);
+        const Finished run = Stamp(input, output, c.arguments);
+        EXPECT_EQ(run.status, 2) << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.says))) << run.errors.toStdString();
         EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
         EXPECT_FALSE(QFile::exists(QString::fromStdString(output)));
+        if (c.path.empty() && c.output == "out.pdf") {
+            EXPECT_EQ(Stamp(input, input, c.arguments).status, 2);
+            EXPECT_TRUE(ReadBytes(input) == c.document) << "the document itself changed";
+        }
     }
     const Finished unwritable = Stamp(good, Path("no/such/folder/out.pdf"), {});
     EXPECT_EQ(unwritable.status, 1) << unwritable.errors.toStdString();
@@ -402,6 +686,18 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
         RunToEnd(MARUPO_RENDER_PATH, {"--top", "a", "--bottom", "b", "--page", "2", "-o", "x.pdf"});
     EXPECT_EQ(options.status, 2);
     EXPECT_TRUE(options.errors.contains("--page requires --into")) << options.errors.toStdString();
+}
+
+// An input without end that begins as a PDF file is read no further than 1 GiB.
+TEST_F(PdfStamp, AnEndlessInputEndsSomewhere) {
+    const Finished run = RunToEnd(
+        "sh", {"-c",
+               "{ printf '%%PDF-1.7\\n'; cat /dev/zero; } | \"$0\" --top a --bottom b --into "
+               "/dev/stdin -o \"$1\"",
+               MARUPO_RENDER_PATH, QString::fromStdString(Path("out.pdf"))});
+    EXPECT_EQ(run.status, 2) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("larger than 1 GiB")) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("out.pdf"))));
 }
 
 // A renderer without its PDF module (copied away from it) says so in one line; every other

@@ -34,7 +34,7 @@ PdfModuleEntry LoadEntry() {
 
 bool PdfStampingAvailable() { return true; }
 
-std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp,
+std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
                          const PdfStampPlace& place, const PdfStampNote& note) {
     static const PdfModuleEntry entry = LoadEntry();
     std::string text;

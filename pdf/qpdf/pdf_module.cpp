@@ -5,7 +5,7 @@
 #include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) marupo::PdfModuleResult marupo_stamp_into_pdf(
-    const std::string& document, const marupo::VectorDrawing& stamp,
+    std::string_view document, const marupo::VectorDrawing& stamp,
     const marupo::PdfStampPlace& place, const marupo::PdfStampNote& note, std::string& text) {
     using marupo::PdfModuleResult;
     try {

@@ -1,7 +1,8 @@
-// The stamp on a page of an existing PDF file. qpdf reads the document: its page tree, the
-// inherited boxes and rotation, the objects and their numbers. qpdf writes no incremental
-// update, so the appended section is written here, around qpdf's serialisation of the
-// objects that change.
+// The stamp on a page of an existing PDF file. qpdf reads the document, with its repairs
+// turned off and every object read, so that what it sees is the file as it stands: the page
+// tree, the inherited boxes and rotation, the objects and their numbers. qpdf writes no
+// incremental update, so the appended section is written here (pdf_update), around qpdf's
+// serialisation of the few values that change and the file's own bytes of the rest.
 #include "pdf/pdf_stamp.h"
 
 #include <algorithm>
@@ -9,47 +10,42 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <random>
+#include <set>
 #include <vector>
+
+#include "pdf/pdf_update.h"
+#include "pdf/qpdf/page_content.h"
+#include "pdf/qpdf/raw_dictionary.h"
 
 namespace marupo {
 namespace {
 
 constexpr double kPointsPerMillimetre = 72 / 25.4;
 
+[[noreturn]] void Refuse(const std::string& why) { throw EPdfRefused(why); }
+
+std::string PageName(int page) { return "page " + std::to_string(page); }
+
 // A length of the page in millimetres, to a tenth.
 std::string Millimetres(double points) {
     return ShortNumber(std::round(points / kPointsPerMillimetre * 10) / 10);
 }
 
-std::string Reference(int number, int generation = 0) {
+std::string Reference(long long number, int generation = 0) {
     return std::to_string(number) + ' ' + std::to_string(generation) + " R";
 }
 std::string Reference(QPDFObjGen id) { return Reference(id.getObj(), id.getGen()); }
-
-// A dictionary as qpdf writes its values, with some keys replaced or added.
-std::string DictionaryText(QPDFObjectHandle dictionary,
-                           const std::map<std::string, std::string>& changes) {
-    std::map<std::string, std::string> entries;
-    if (dictionary.isDictionary()) {
-        for (const std::string& key : dictionary.getKeys())
-            entries[key] = dictionary.getKey(key).unparse();
-    }
-    for (const auto& [key, value] : changes) entries[key] = value;
-    std::string text = "<<";
-    for (const auto& [key, value] : entries)
-        text += ' ' + QPDFObjectHandle::newName(key).unparse() + ' ' + value;
-    return text + " >>";
-}
+PdfObjectId IdOf(QPDFObjGen id) { return {id.getObj(), id.getGen()}; }
 
 std::string StreamText(const std::string& dictionary, const std::string& data) {
-    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-           "\nendstream";
+    return "<< " + dictionary + (dictionary.empty() ? "" : " ") + "/Length " +
+           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
 // The moment of stamping as a PDF date, local time with its offset from UTC.
@@ -73,138 +69,105 @@ std::string UniqueName() {
     return text;
 }
 
-// The byte offset of the last cross-reference section, as the file's end gives it.
-std::size_t LastCrossReference(const std::string& document) {
-    const std::size_t at = document.rfind("startxref");
-    if (at == std::string::npos) throw EPdfRefused("the file has no cross-reference section");
-    std::size_t digits = at + 9;
-    while (digits < document.size() && std::isspace(static_cast<unsigned char>(document[digits])))
-        ++digits;
-    std::size_t end = digits;
-    while (end < document.size() && std::isdigit(static_cast<unsigned char>(document[end]))) ++end;
-    if (end == digits) throw EPdfRefused("the file's startxref gives no offset");
-    return std::stoul(document.substr(digits, end - digits));
+// qpdf's finding in a few words: where, and what.
+std::string Finding(const QPDFExc& e) {
+    const std::string where = e.getObject();
+    return where.empty() ? e.getMessageDetail() : where + ": " + e.getMessageDetail();
 }
 
-// The appended section: the objects in the order they are put, then the cross-reference
-// section of the document's own kind, then the trailer that points back to the last one.
-class Update {
-  public:
-    Update(const std::string& document, int size)
-        : m_bytes(document), m_next(size), m_previous(LastCrossReference(document)) {
-        m_table = m_bytes.compare(m_previous, 4, "xref") == 0;
-        if (!m_bytes.empty() && m_bytes.back() != '\n' && m_bytes.back() != '\r') m_bytes += '\n';
-    }
-    int Reserve() { return m_next++; }
-    void Put(QPDFObjGen id, const std::string& body) {
-        m_offsets[id] = m_bytes.size();
-        m_bytes += std::to_string(id.getObj()) + ' ' + std::to_string(id.getGen()) + " obj\n" +
-                   body + "\nendobj\n";
-    }
-    void Put(int number, const std::string& body) { Put(QPDFObjGen(number, 0), body); }
+[[noreturn]] void RefuseDamaged(const std::string& finding) {
+    Refuse("the file is damaged, and a reader would have to repair it (" + finding +
+           "); an update of a repaired file is not an update of the file as it is");
+}
 
-    // trailerKeys: /Root, /Info and /ID as the document's trailer has them.
-    std::string Finish(const std::string& trailerKeys) {
-        return m_table ? FinishWithTable(trailerKeys) : FinishWithStream(trailerKeys);
+// Whatever qpdf had to mend while reading, or while the update looked at the file, is a
+// refusal; a /Size that is not one more than the highest object number is not, since the
+// update numbers its objects above every one the file has anyway.
+void RefuseWhatQpdfMended(QPDF& pdf) {
+    for (const QPDFExc& warning : pdf.getWarnings()) {
+        if (warning.getMessageDetail().starts_with("reported number of objects")) continue;
+        RefuseDamaged(Finding(warning));
     }
+}
 
-  private:
-    std::string TrailerEntries(const std::string& trailerKeys) const {
-        return "/Size " + std::to_string(m_next) + ' ' + trailerKeys + " /Prev " +
-               std::to_string(m_previous);
+// The place as the user gave it: finite, on a page counted from 1, a stamp of some size.
+void CheckPlace(const PdfStampPlace& place) {
+    if (place.page < 1)
+        Refuse("there is no page " + std::to_string(place.page) + ": pages are counted from 1");
+    for (const double value :
+         {place.leftMillimetres, place.topMillimetres, place.sizeMillimetres}) {
+        if (!std::isfinite(value)) Refuse("the place and size must be numbers of millimetres");
     }
-    // Runs of consecutive object numbers, each its first number and its entries.
-    std::vector<std::pair<int, std::vector<std::pair<std::size_t, int>>>> Runs() const {
-        std::vector<std::pair<int, std::vector<std::pair<std::size_t, int>>>> runs;
-        for (const auto& [id, offset] : m_offsets) {
-            if (runs.empty() ||
-                runs.back().first + static_cast<int>(runs.back().second.size()) != id.getObj())
-                runs.push_back({id.getObj(), {}});
-            runs.back().second.push_back({offset, id.getGen()});
-        }
-        return runs;
-    }
-    std::string FinishWithTable(const std::string& trailerKeys) {
-        const std::size_t table = m_bytes.size();
-        m_bytes += "xref\n0 1\n0000000000 65535 f \n";
-        char entry[24];
-        for (const auto& [first, entries] : Runs()) {
-            m_bytes += std::to_string(first) + ' ' + std::to_string(entries.size()) + '\n';
-            for (const auto& [offset, generation] : entries) {
-                std::snprintf(entry, sizeof entry, "%010zu %05d n \n", offset, generation);
-                m_bytes += entry;
-            }
-        }
-        m_bytes += "trailer\n<< " + TrailerEntries(trailerKeys) + " >>\nstartxref\n" +
-                   std::to_string(table) + "\n%%EOF\n";
-        return std::move(m_bytes);
-    }
-    // A cross-reference stream, uncompressed: for each object a type 1 row of its offset
-    // in four bytes and its generation in two.
-    std::string FinishWithStream(const std::string& trailerKeys) {
-        const int self = Reserve();
-        const std::size_t offset = m_bytes.size();
-        m_offsets[QPDFObjGen(self, 0)] = offset;
-        std::string index;
-        std::string rows;
-        for (const auto& [first, entries] : Runs()) {
-            index += std::to_string(first) + ' ' + std::to_string(entries.size()) + ' ';
-            for (const auto& [at, generation] : entries) {
-                rows += '\x01';
-                for (int shift = 24; shift >= 0; shift -= 8)
-                    rows += static_cast<char>((at >> shift) & 0xFF);
-                rows += static_cast<char>((generation >> 8) & 0xFF);
-                rows += static_cast<char>(generation & 0xFF);
-            }
-        }
-        index.pop_back();
-        m_bytes += std::to_string(self) + " 0 obj\n" +
-                   StreamText("/Type /XRef " + TrailerEntries(trailerKeys) +
-                                  " /W [1 4 2] /Index [" + index + ']',
-                              rows) +
-                   "\nendobj\nstartxref\n" + std::to_string(offset) + "\n%%EOF\n";
-        return std::move(m_bytes);
-    }
-
-    std::string m_bytes;
-    int m_next;
-    std::size_t m_previous;
-    bool m_table = true;
-    std::map<QPDFObjGen, std::size_t> m_offsets;
-};
+    if (place.leftMillimetres < 0 || place.topMillimetres < 0)
+        Refuse("the place is measured from the page's top-left corner: neither number below 0");
+    if (place.sizeMillimetres <= 0) Refuse("the stamp's size must be more than 0 mm");
+}
 
 struct Box {
     double left = 0, bottom = 0, right = 0, top = 0;
+    double Width() const { return right - left; }
+    double Height() const { return top - bottom; }
 };
 
-Box BoxOf(QPDFObjectHandle box) {
+// A rectangle of four finite numbers, its corners in order.
+std::optional<Box> BoxOf(QPDFObjectHandle box) {
+    if (!box.isRectangle()) return std::nullopt;
     const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-    return {std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
-            std::max(r.lly, r.ury)};
+    for (const double v : {r.llx, r.lly, r.urx, r.ury}) {
+        if (!std::isfinite(v)) return std::nullopt;
+    }
+    return Box{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
+               std::max(r.lly, r.ury)};
 }
 
-// The quarter turns by which a viewer turns the page clockwise.
-int QuarterTurns(QPDFPageObjectHelper& page) {
+// The page as a viewer shows it: its crop box clipped by its media box, its quarter turns
+// clockwise, and its unit of length in points (/UserUnit).
+struct PageView {
+    Box shown;
+    int turns = 0;
+    double unit = 1;
+};
+
+PageView ViewOf(QPDFPageObjectHelper& page, int number) {
+    PageView view;
+    const std::optional<Box> media = BoxOf(page.getAttribute("/MediaBox", false));
+    if (!media) Refuse(PageName(number) + " has no media box, so its size is unknown");
+    view.shown = BoxOf(page.getAttribute("/CropBox", false)).value_or(*media);
+    view.shown = {std::max(view.shown.left, media->left),
+                  std::max(view.shown.bottom, media->bottom),
+                  std::min(view.shown.right, media->right), std::min(view.shown.top, media->top)};
+    if (view.shown.Width() <= 0 || view.shown.Height() <= 0)
+        Refuse(PageName(number) + "'s crop box lies outside its media box: no part of it is shown");
+
     QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
     const long long degrees = rotate.isInteger() ? rotate.getIntValue() : 0;
     if (degrees % 90 != 0)
-        throw EPdfRefused("the page's /Rotate " + std::to_string(degrees) + " is no quarter turn");
-    return static_cast<int>(((degrees / 90) % 4 + 4) % 4);
+        Refuse(PageName(number) + "'s /Rotate " + std::to_string(degrees) + " is no quarter turn");
+    view.turns = static_cast<int>(((degrees / 90) % 4 + 4) % 4);
+
+    QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
+    if (unit.isNumber()) {
+        view.unit = unit.getNumericValue();
+        if (!std::isfinite(view.unit) || view.unit <= 0)
+            Refuse(PageName(number) + "'s /UserUnit " + unit.unparse() + " is no length");
+    }
+    return view;
 }
 
-// A point of the page as the viewer shows it, from its top-left corner, in the page's own
+// A square on the page as the viewer shows it, from its top-left corner, in the page's own
 // coordinates.
-QPDFObjectHandle::Rectangle Unturned(const Box& crop, int turns, double x, double y, double side) {
+QPDFObjectHandle::Rectangle Unturned(const PageView& view, double x, double y, double side) {
+    const Box& box = view.shown;
     const auto point = [&](double dx, double dy) -> std::pair<double, double> {
-        switch (turns) {
+        switch (view.turns) {
             case 1:
-                return {crop.left + dy, crop.bottom + dx};
+                return {box.left + dy, box.bottom + dx};
             case 2:
-                return {crop.right - dx, crop.bottom + dy};
+                return {box.right - dx, box.bottom + dy};
             case 3:
-                return {crop.right - dy, crop.top - dx};
+                return {box.right - dy, box.top - dx};
             default:
-                return {crop.left + dx, crop.top - dy};
+                return {box.left + dx, box.top - dy};
         }
     };
     const auto [x1, y1] = point(x, y);
@@ -217,11 +180,125 @@ std::string RectangleText(const QPDFObjectHandle::Rectangle& r) {
            ShortNumber(r.ury) + ']';
 }
 
+// The changes a certification of the document allows (DocMDP's /P): 1 none, 2 filling in
+// forms and signing, 3 those and annotations; 0 where the document is not certified.
+int CertificationLevel(QPDF& pdf) {
+    QPDFObjectHandle perms = pdf.getRoot().getKey("/Perms");
+    QPDFObjectHandle signature = perms.isDictionary() ? perms.getKey("/DocMDP") : perms;
+    if (!signature.isDictionary()) return 0;
+    QPDFObjectHandle references = signature.getKey("/Reference");
+    for (int i = 0; references.isArray() && i < references.getArrayNItems(); ++i) {
+        QPDFObjectHandle reference = references.getArrayItem(i);
+        if (!reference.isDictionary()) continue;
+        QPDFObjectHandle method = reference.getKey("/TransformMethod");
+        if (!method.isName() || method.getName() != "/DocMDP") continue;
+        QPDFObjectHandle params = reference.getKey("/TransformParams");
+        QPDFObjectHandle level = params.isDictionary() ? params.getKey("/P") : params;
+        if (level.isInteger() && level.getIntValue() >= 1 && level.getIntValue() <= 3)
+            return static_cast<int>(level.getIntValue());
+        break;
+    }
+    return 2;  // the level a certification has where it names none
+}
+
+// A certified document keeps its certification only through the changes it allows.
+void RefuseWhereCertified(QPDF& pdf, bool flatten) {
+    const int level = CertificationLevel(pdf);
+    if (level == 0) return;
+    const std::string certified =
+        "the document is certified (DocMDP, level " + std::to_string(level) + "), and ";
+    if (level == 1)
+        Refuse(certified + "its certification allows no change: a stamp would break it");
+    if (level == 2)
+        Refuse(certified +
+               "its certification allows filling in forms and signing only: a stamp "
+               "would break it");
+    if (flatten)
+        Refuse(certified +
+               "its certification allows annotations but no change of a page's "
+               "content: stamp it without --flatten");
+}
+
+// The first object number for the update: above every object the file has or refers to,
+// and above its own count of them.
+long long FirstNewNumber(QPDF& pdf, long long highest) {
+    QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
+    if (!size.isInteger()) Refuse("the file's trailer gives no /Size");
+    const long long given = size.getIntValue();
+    if (given < 0 || given > kPdfMaxObjectNumber + 1)
+        Refuse("the file's trailer gives /Size " + std::to_string(given) +
+               ", which no PDF file can have");
+    return std::max(given, highest + 1);
+}
+
+// One entry of a dictionary: its key as it means, then as it is written, and its value.
+struct Entry {
+    std::string key;
+    std::string keyText;
+    std::string valueText;
+};
+
+// A dictionary's entries as qpdf writes them: every key it has, those without a value among
+// them, since a value that could not be read must not make its key go missing.
+std::vector<Entry> EntriesOf(QPDFObjectHandle dictionary) {
+    std::vector<Entry> entries;
+    if (!dictionary.isDictionary()) return entries;
+    for (const auto& [key, value] : dictionary.getDictAsMap()) {
+        QPDFObjectHandle item = value;
+        entries.push_back({key, QPDFObjectHandle::newName(key).unparse(), item.unparse()});
+    }
+    return entries;
+}
+
+// The entries of an indirect dictionary as the file spells them, where qpdf read it from
+// the file itself (not from an object stream) and found the same keys there.
+std::optional<std::vector<Entry>> FileEntriesOf(std::string_view document, std::size_t header,
+                                                QPDFObjectHandle dictionary) {
+    const qpdf_offset_t parsed = dictionary.getParsedOffset();
+    if (parsed < 0) return std::nullopt;
+    const std::optional<std::vector<RawEntry>> raw =
+        RawDictionaryAt(document, header + static_cast<std::size_t>(parsed),
+                        dictionary.getObjectID(), dictionary.getGeneration());
+    if (!raw) return std::nullopt;
+    std::set<std::string> rawKeys;
+    std::vector<Entry> entries;
+    for (const RawEntry& entry : *raw) {
+        rawKeys.insert(entry.key);
+        entries.push_back({entry.key, std::string(entry.keyText), std::string(entry.valueText)});
+    }
+    std::set<std::string> readKeys;
+    for (const auto& [key, value] : dictionary.getDictAsMap()) readKeys.insert(key);
+    if (rawKeys != readKeys) return std::nullopt;
+    return entries;
+}
+
+// The page's dictionary with some keys given new values; the others as the file spells them
+// where it can, else as qpdf read them.
+std::string PageText(std::string_view document, std::size_t header, QPDFObjectHandle page,
+                     const std::map<std::string, std::string>& changes) {
+    std::string text = "<<";
+    const std::optional<std::vector<Entry>> spelt = FileEntriesOf(document, header, page);
+    for (const Entry& entry : spelt ? *spelt : EntriesOf(page)) {
+        if (changes.count(entry.key) == 0) text += ' ' + entry.keyText + ' ' + entry.valueText;
+    }
+    for (const auto& [key, value] : changes)
+        text += ' ' + QPDFObjectHandle::newName(key).unparse() + ' ' + value;
+    return text + " >>";
+}
+
+// A dictionary as qpdf writes it, with one key given a new value.
+std::string DictionaryWith(QPDFObjectHandle dictionary, const std::string& key,
+                           const std::string& value) {
+    std::string text = "<<";
+    for (const Entry& entry : EntriesOf(dictionary)) {
+        if (entry.key != key) text += ' ' + entry.keyText + ' ' + entry.valueText;
+    }
+    return text + ' ' + QPDFObjectHandle::newName(key).unparse() + ' ' + value + " >>";
+}
+
 // The array's items as qpdf writes them, with one more at the end.
-std::string ArrayWith(QPDFObjectHandle array, const std::string& last,
-                      const std::string& first = {}) {
+std::string ArrayWith(QPDFObjectHandle array, const std::string& last) {
     std::string text = "[";
-    if (!first.empty()) text += first + ' ';
     for (int i = 0; array.isArray() && i < array.getArrayNItems(); ++i)
         text += array.getArrayItem(i).unparse() + ' ';
     return text + last + ']';
@@ -260,105 +337,185 @@ std::string FreeName(QPDFObjectHandle xobjects) {
     }
 }
 
+// The page's content streams, in order.
+std::vector<QPDFObjectHandle> ContentStreams(QPDFObjectHandle page, int number) {
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (contents.isNull()) return {};
+    if (contents.isStream()) return {contents};
+    if (contents.isArray()) {
+        std::vector<QPDFObjectHandle> streams = contents.getArrayAsVector();
+        if (std::all_of(streams.begin(), streams.end(), [](auto& s) { return s.isStream(); }))
+            return streams;
+    }
+    Refuse(PageName(number) + "'s /Contents is neither a stream nor an array of streams");
+}
+
+// What the page's content leaves open, read as a reader reads it.
+ContentEnding PageContentEnding(QPDFPageObjectHelper& page, int number) {
+    std::string content;
+    try {
+        Pl_String collect("page content", nullptr, content);
+        page.pipeContents(&collect);
+    } catch (const QPDFExc& e) {
+        Refuse(PageName(number) + "'s content cannot be read (" + Finding(e) + ")");
+    }
+    const ContentEnding ending = ContentEndingOf(content);
+    if (ending.unfinished) {
+        Refuse(PageName(number) +
+               "'s content ends unfinished, inside a string, an array or an "
+               "image, which a drawing after it would become part of: "
+               "stamp it without --flatten");
+    }
+    return ending;
+}
+
+// The parts of the appended section that the annotation and the flattened stamp share.
+struct Stamping {
+    std::string_view document;
+    std::size_t header;
+    QPDF& pdf;
+    std::vector<QPDFObjectHandle>& pages;
+    QPDFPageObjectHelper page;
+    int number;
+    PdfUpdate& update;
+    long long form;
+    PageView view;
+    QPDFObjectHandle::Rectangle rect;
+};
+
+// An annotation that shows the form, in the page's list of them: the list itself where it is
+// an object of this page's alone, else the page with a list of its own.
+void PutAnnotation(Stamping& s, const PdfStampNote& note) {
+    QPDFObjectHandle pageObject = s.page.getObjectHandle();
+    const long long annotation = s.update.Reserve();
+    s.update.Put(annotation,
+                 "<< /Type /Annot /Subtype /Stamp /Rect " + RectangleText(s.rect) + " /AP << /N " +
+                     Reference(s.form) + " >> /F 4 /P " + Reference(pageObject.getObjGen()) +
+                     " /NM (" + UniqueName() + ") /M (" + PdfDateNow() + ") /Contents " +
+                     PdfTextString(note.contents) + " /T " + PdfTextString(note.author) + " >>");
+    QPDFObjectHandle annots = pageObject.getKey("/Annots");
+    if (!annots.isNull() && !annots.isArray())
+        Refuse(PageName(s.number) + "'s /Annots is no array");
+    const bool shared = annots.isIndirect() &&
+                        std::any_of(s.pages.begin(), s.pages.end(), [&](QPDFObjectHandle other) {
+                            return other.getObjGen() != pageObject.getObjGen() &&
+                                   other.getKey("/Annots").getObjGen() == annots.getObjGen();
+                        });
+    if (annots.isIndirect() && !shared) {
+        s.update.Put(IdOf(annots.getObjGen()), ArrayWith(annots, Reference(annotation)));
+        return;
+    }
+    s.update.Put(IdOf(pageObject.getObjGen()),
+                 PageText(s.document, s.header, pageObject,
+                          {{"/Annots", ArrayWith(annots, Reference(annotation))}}));
+}
+
+// The form drawn into the page's content: the page's own content between saves and the
+// closing of whatever it leaves open, so that nothing of it moves the stamp, then the form
+// on its place under a resource name the page does not use.
+void PutIntoContent(Stamping& s) {
+    const ContentEnding ending = PageContentEnding(s.page, s.number);
+    QPDFObjectHandle pageObject = s.page.getObjectHandle();
+    const std::vector<QPDFObjectHandle> streams = ContentStreams(pageObject, s.number);
+    QPDFObjectHandle resources = s.page.getAttribute("/Resources", false);
+    QPDFObjectHandle xobjects =
+        resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
+    const std::string name = FreeName(xobjects);
+    const auto [cx, cy] = TurnedCorner(s.view.turns, s.rect.urx - s.rect.llx);
+
+    const long long before = s.update.Reserve();
+    const long long after = s.update.Reserve();
+    s.update.Put(before, StreamText("", ContentPrefix(ending)));
+    s.update.Put(
+        after, StreamText("", ContentClosing(ending) + "q 1 0 0 1 " + ShortNumber(s.rect.llx - cx) +
+                                  ' ' + ShortNumber(s.rect.lly - cy) + " cm " + name + " Do Q"));
+    std::string contents = '[' + Reference(before);
+    for (const QPDFObjectHandle& stream : streams) contents += ' ' + Reference(stream.getObjGen());
+    contents += ' ' + Reference(after) + ']';
+    const std::string xobjectsWithForm = xobjects.isDictionary()
+                                             ? DictionaryWith(xobjects, name, Reference(s.form))
+                                             : "<< " + name + ' ' + Reference(s.form) + " >>";
+    s.update.Put(
+        IdOf(pageObject.getObjGen()),
+        PageText(s.document, s.header, pageObject,
+                 {{"/Contents", contents},
+                  {"/Resources", DictionaryWith(resources, "/XObject", xobjectsWithForm)}}));
+}
+
+std::string Stamp(std::string_view document, std::size_t header, const VectorDrawing& stamp,
+                  const PdfStampPlace& place, const PdfStampNote& note) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);  // they are refusals, each in one line
+    pdf.setAttemptRecovery(false);
+    pdf.processMemoryFile("the PDF file", document.data(), document.size());
+    if (pdf.isEncrypted()) Refuse("the file is encrypted");
+
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    const long long highest = static_cast<long long>(pdf.getObjectCount());  // reads every object
+    RefuseWhatQpdfMended(pdf);
+    if (place.page > static_cast<long long>(pages.size())) {
+        Refuse("there is no page " + std::to_string(place.page) + ": the file has " +
+               std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages"));
+    }
+    RefuseWhereCertified(pdf, place.flatten);
+
+    QPDFPageObjectHelper page(pages[static_cast<std::size_t>(place.page - 1)]);
+    const PageView view = ViewOf(page, place.page);
+    const double toUnits = kPointsPerMillimetre / view.unit;
+    const double side = place.sizeMillimetres * toUnits;
+    const double x = place.leftMillimetres * toUnits;
+    const double y = place.topMillimetres * toUnits;
+    const double shownWidth = view.turns % 2 ? view.shown.Height() : view.shown.Width();
+    const double shownHeight = view.turns % 2 ? view.shown.Width() : view.shown.Height();
+    constexpr double kSlack = 1e-6;
+    if (x + side > shownWidth + kSlack || y + side > shownHeight + kSlack) {
+        Refuse("a stamp " + ShortNumber(place.sizeMillimetres) + " mm across at " +
+               ShortNumber(place.leftMillimetres) + "," + ShortNumber(place.topMillimetres) +
+               " mm lies outside " + PageName(place.page) + ", which is " +
+               Millimetres(shownWidth * view.unit) + " × " + Millimetres(shownHeight * view.unit) +
+               " mm");
+    }
+
+    const std::optional<PdfCrossReference> last = LastCrossReference(document, header);
+    if (!last) RefuseDamaged("it has no startxref");
+    PdfUpdate update(document, header, *last, FirstNewNumber(pdf, highest));
+    std::string trailerEntries;
+    for (const char* key : {"/Root", "/Info", "/ID"}) {
+        if (pdf.getTrailer().hasKey(key))
+            trailerEntries += std::string(trailerEntries.empty() ? "" : " ") + key + ' ' +
+                              pdf.getTrailer().getKey(key).unparse();
+    }
+    const long long form = update.Reserve();
+    update.Put(form, FormText(stamp, side, view.turns));
+    Stamping stamping{document,   header, pdf,  pages, page,
+                      place.page, update, form, view,  Unturned(view, x, y, side)};
+    if (place.flatten)
+        PutIntoContent(stamping);
+    else
+        PutAnnotation(stamping, note);
+    RefuseWhatQpdfMended(pdf);  // what qpdf found on the way, a value of the wrong type among it
+    return update.Finish(trailerEntries);
+}
+
 }  // namespace
 
-std::string StampIntoPdf(const std::string& document, const VectorDrawing& stamp,
+std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
                          const PdfStampPlace& place, const PdfStampNote& note) {
+    CheckPlace(place);
+    const std::optional<std::size_t> header = PdfHeaderOffset(document);
+    if (!header) Refuse(kNotAPdfFile);
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        // A file whose cross-reference table qpdf would have to rebuild is refused: an update
-        // of a repaired file is not an update of the file that the user has.
-        pdf.setAttemptRecovery(false);
-        pdf.processMemoryFile("the PDF file", document.data(), document.size());
-        if (pdf.isEncrypted()) throw EPdfRefused("the file is encrypted");
-
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        if (place.page < 1 || place.page > static_cast<int>(pages.size())) {
-            throw EPdfRefused("there is no page " + std::to_string(place.page) + ": the file has " +
-                              std::to_string(pages.size()) +
-                              (pages.size() == 1 ? " page" : " pages"));
-        }
-        QPDFPageObjectHelper page = pages[static_cast<std::size_t>(place.page - 1)];
-        const Box crop = BoxOf(page.getCropBox(false, false));
-        const int turns = QuarterTurns(page);
-        const double side = place.sizeMillimetres * kPointsPerMillimetre;
-        const double x = place.leftMillimetres * kPointsPerMillimetre;
-        const double y = place.topMillimetres * kPointsPerMillimetre;
-        const double shownWidth = turns % 2 ? crop.top - crop.bottom : crop.right - crop.left;
-        const double shownHeight = turns % 2 ? crop.right - crop.left : crop.top - crop.bottom;
-        constexpr double kSlack = 1e-6;
-        if (x < 0 || y < 0 || x + side > shownWidth + kSlack || y + side > shownHeight + kSlack) {
-            throw EPdfRefused("a stamp " + ShortNumber(place.sizeMillimetres) + " mm across at " +
-                              ShortNumber(place.leftMillimetres) + "," +
-                              ShortNumber(place.topMillimetres) + " mm lies outside page " +
-                              std::to_string(place.page) + ", which is " + Millimetres(shownWidth) +
-                              " × " + Millimetres(shownHeight) + " mm");
-        }
-        const QPDFObjectHandle::Rectangle rect = Unturned(crop, turns, x, y, side);
-
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        Update update(document, static_cast<int>(trailer.getKey("/Size").getIntValue()));
-        std::string trailerKeys;
-        for (const char* key : {"/Root", "/Info", "/ID"}) {
-            if (trailer.hasKey(key))
-                trailerKeys += std::string(trailerKeys.empty() ? "" : " ") + key + ' ' +
-                               trailer.getKey(key).unparse();
-        }
-
-        QPDFObjectHandle pageObject = page.getObjectHandle();
-        std::map<std::string, std::string> pageChanges;
-        const int form = update.Reserve();
-        update.Put(form, FormText(stamp, side, turns));
-        if (place.flatten) {
-            // The page's own content between q and Q, so that what it leaves set does not
-            // move the stamp; then the form, drawn on its place.
-            const int save = update.Reserve();
-            const int draw = update.Reserve();
-            update.Put(save, StreamText("", "q"));
-            QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-            QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject")
-                                                                 : QPDFObjectHandle::newNull();
-            const std::string name = FreeName(xobjects);
-            const auto [cx, cy] = TurnedCorner(turns, side);
-            update.Put(draw,
-                       StreamText("", "Q\nq 1 0 0 1 " + ShortNumber(rect.llx - cx) + ' ' +
-                                          ShortNumber(rect.lly - cy) + " cm " + name + " Do Q"));
-            QPDFObjectHandle contents = pageObject.getKey("/Contents");
-            pageChanges["/Contents"] =
-                contents.isArray() ? ArrayWith(contents, Reference(draw), Reference(save))
-                : contents.isStream()
-                    ? '[' + Reference(save) + ' ' + contents.unparse() + ' ' + Reference(draw) + ']'
-                    : '[' + Reference(draw) + ']';
-            pageChanges["/Resources"] = DictionaryText(
-                resources, {{"/XObject", DictionaryText(xobjects, {{name, Reference(form)}})}});
-        } else {
-            const int annotation = update.Reserve();
-            update.Put(annotation, "<< /Type /Annot /Subtype /Stamp /Rect " + RectangleText(rect) +
-                                       " /AP << /N " + Reference(form) + " >> /F 4 /P " +
-                                       Reference(pageObject.getObjGen()) + " /NM (" + UniqueName() +
-                                       ") /M (" + PdfDateNow() + ") /Contents " +
-                                       PdfTextString(note.contents) + " /T " +
-                                       PdfTextString(note.author) + " >>");
-            QPDFObjectHandle annots = pageObject.getKey("/Annots");
-            if (annots.isIndirect() && annots.isArray()) {
-                update.Put(annots.getObjGen(), ArrayWith(annots, Reference(annotation)));
-            } else {
-                if (!annots.isNull() && !annots.isArray())
-                    throw EPdfRefused("the page's /Annots is no array");
-                pageChanges["/Annots"] = ArrayWith(annots, Reference(annotation));
-            }
-        }
-        if (!pageChanges.empty())
-            update.Put(pageObject.getObjGen(), DictionaryText(pageObject, pageChanges));
-        return update.Finish(trailerKeys);
+        return Stamp(document, *header, stamp, place, note);
     } catch (const QPDFExc& e) {
-        throw EPdfRefused("qpdf cannot read the file as it stands: " + e.getMessageDetail());
+        if (e.getErrorCode() == qpdf_e_password) Refuse("the file is encrypted");
+        RefuseDamaged(Finding(e));
     } catch (const std::runtime_error& e) {
-        throw EPdfRefused(std::string("qpdf cannot read the file as it stands: ") + e.what());
+        RefuseDamaged(e.what());
     } catch (const std::logic_error& e) {
-        throw EPdfRefused(std::string("qpdf cannot read the file as it stands: ") + e.what());
+        RefuseDamaged(e.what());
     }
 }
+
+bool PdfStampingAvailable() { return true; }
 
 }  // namespace marupo

@@ -6,7 +6,7 @@ namespace marupo {
 
 bool PdfStampingAvailable() { return false; }
 
-std::string StampIntoPdf(const std::string&, const VectorDrawing&, const PdfStampPlace&,
+std::string StampIntoPdf(std::string_view, const VectorDrawing&, const PdfStampPlace&,
                          const PdfStampNote&) {
     throw EPdfRefused("stamping into a PDF file comes from the Linux build");
 }

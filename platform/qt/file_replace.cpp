@@ -14,14 +14,16 @@ namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-std::error_code WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return LastError();
+std::error_code WriteAll(int fd, std::span<const std::string_view> pieces) {
+    for (std::string_view data : pieces) {
+        while (!data.empty()) {
+            const ssize_t n = write(fd, data.data(), data.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return LastError();
+            }
+            data.remove_prefix(static_cast<std::size_t>(n));
         }
-        data.remove_prefix(static_cast<std::size_t>(n));
     }
     return {};
 }
@@ -51,7 +53,7 @@ std::string WriteTarget(std::string path) {
 
 // The descriptor that a name such as /dev/stdout or /proc/self/fd/3 stands for.
 std::optional<int> DescriptorNamed(const std::string& path) {
-    if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stdout") return STDOUT_FILENO;
     if (path == "/dev/stderr") return STDERR_FILENO;
     for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
         const std::string prefix = folder;
@@ -71,7 +73,7 @@ mode_t NewFileMode() {
 
 // A device, FIFO, pipe or socket, written where it is. A descriptor of this process is
 // written as it is open; a pipe's or socket's name under /proc cannot always be opened.
-std::error_code WriteInPlace(const std::string& path, std::string_view contents) {
+std::error_code WriteInPlace(const std::string& path, std::span<const std::string_view> contents) {
     if (const std::optional<int> fd = DescriptorNamed(path)) {
         struct stat open {};
         if (fstat(*fd, &open) == 0 && !S_ISREG(open.st_mode)) return WriteAll(*fd, contents);
@@ -109,11 +111,12 @@ bool WrittenInPlace(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode) || S_I
 
 }  // namespace
 
-std::error_code ReplaceFileContents(const std::string& path, std::string_view contents,
-                                    AtLink atLink) {
+std::error_code ReplaceFileContents(const std::string& path,
+                                    std::span<const std::string_view> contents, AtLink atLink) {
+    if (path == "-") return WriteAll(STDOUT_FILENO, contents);
     struct stat old {};
     if (atLink == AtLink::WriteThrough) {
-        if (path == "-" || (stat(path.c_str(), &old) == 0 && WrittenInPlace(old.st_mode)))
+        if (stat(path.c_str(), &old) == 0 && WrittenInPlace(old.st_mode))
             return WriteInPlace(path, contents);
     }
     const std::string target = atLink == AtLink::WriteThrough ? WriteTarget(path) : path;

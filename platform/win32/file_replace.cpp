@@ -13,13 +13,15 @@ namespace {
 
 std::error_code LastError() { return LastWin32Error(); }
 
-std::error_code WriteAll(HANDLE file, std::string_view contents) {
-    while (!contents.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size(), 1 << 20));
-        if (!WriteFile(file, contents.data(), chunk, &written, nullptr)) return LastError();
-        if (written == 0) return std::make_error_code(std::errc::io_error);
-        contents.remove_prefix(written);
+std::error_code WriteAll(HANDLE file, std::span<const std::string_view> pieces) {
+    for (std::string_view contents : pieces) {
+        while (!contents.empty()) {
+            DWORD written = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size(), 1 << 20));
+            if (!WriteFile(file, contents.data(), chunk, &written, nullptr)) return LastError();
+            if (written == 0) return std::make_error_code(std::errc::io_error);
+            contents.remove_prefix(written);
+        }
     }
     return {};
 }
@@ -34,9 +36,11 @@ bool NamesDevice(const std::wstring& path) {
     return std::wstring_view(full).substr(0, 4) == std::wstring_view(L"\\\\.\\");
 }
 
-std::error_code WriteInPlace(const std::wstring& device, std::string_view contents) {
-    const HANDLE file = CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::error_code WriteInPlace(const std::wstring& device,
+                             std::span<const std::string_view> contents) {
+    const HANDLE file =
+        CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastError();
     std::error_code error = WriteAll(file, contents);
     if (!CloseHandle(file) && !error) error = LastError();
@@ -53,10 +57,11 @@ std::wstring TemporaryBeside(const std::string& path) {
 }  // namespace
 
 // Paths are UTF-8, as the command line gives them (command_line.h), and reach the system
-// in UTF-16. The new contents go to the temporary beside the file, are flushed, and replace the file
-// in one move; a failure at any step leaves the old file and removes the temporary. A
-// move replaces a link rather than its target, so both rules for links come to that here.
-std::error_code ReplaceFileContents(const std::string& path, std::string_view contents, AtLink) {
+// in UTF-16. The new contents go to the temporary beside the file, are flushed, and replace the
+// file in one move; a failure at any step leaves the old file and removes the temporary. A move
+// replaces a link rather than its target, so both rules for links come to that here.
+std::error_code ReplaceFileContents(const std::string& path,
+                                    std::span<const std::string_view> contents, AtLink) {
     if (path == "-") return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), contents);
     const std::wstring target = WideOf(path);
     if (NamesDevice(target)) return WriteInPlace(target, contents);
