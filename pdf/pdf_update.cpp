@@ -33,20 +33,48 @@ std::optional<std::size_t> PdfHeaderOffset(std::string_view document) {
     return std::nullopt;
 }
 
+namespace {
+
+bool IsDelimiter(char c) {
+    return std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
+}
+bool EndsToken(std::string_view text, std::size_t at) {
+    return at >= text.size() || IsPdfSpace(text[at]) || IsDelimiter(text[at]);
+}
+
+// Blanks and comments from at, as a reader passes over them between two tokens.
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size()) {
+        if (IsPdfSpace(text[at])) {
+            ++at;
+        } else if (text[at] == '%') {
+            while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+}  // namespace
+
+// As qpdf finds it: the last "startxref" that is a token of its own followed by a number
+// that is one too; then a table where "xref" and a blank stand at the offset, after blanks.
 std::optional<PdfCrossReference> LastCrossReference(std::string_view document, std::size_t header) {
     constexpr std::string_view kStart = "startxref";
     for (std::size_t at = document.rfind(kStart); at != std::string_view::npos;
          at = at == 0 ? std::string_view::npos : document.rfind(kStart, at - 1)) {
-        std::size_t digits = at + kStart.size();
-        while (digits < document.size() && IsPdfSpace(document[digits])) ++digits;
+        if (!EndsToken(document, at + kStart.size())) continue;
+        const std::size_t digits = SkipBlanks(document, at + kStart.size());
         std::size_t end = digits;
         while (end < document.size() && IsDigit(document[end]) && end - digits < 19) ++end;
-        if (end == digits) continue;
+        if (end == digits || !EndsToken(document, end)) continue;
         PdfCrossReference last;
         last.offset = std::stoull(std::string(document.substr(digits, end - digits)));
-        std::size_t section = header + last.offset;
+        std::size_t section = std::min(header + last.offset, document.size());
         while (section < document.size() && IsPdfSpace(document[section])) ++section;
-        last.table = document.substr(std::min(section, document.size()), 4) == "xref";
+        last.table = document.substr(section, 4) == "xref" && section + 4 < document.size() &&
+                     IsPdfSpace(document[section + 4]);
         return last;
     }
     return std::nullopt;

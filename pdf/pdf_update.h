@@ -31,7 +31,9 @@ std::optional<PdfCrossReference> LastCrossReference(std::string_view document, s
 struct PdfObjectId {
     long long number = 0;
     int generation = 0;
-    friend auto operator<=>(const PdfObjectId&, const PdfObjectId&) = default;
+    friend bool operator<(const PdfObjectId& a, const PdfObjectId& b) {
+        return a.number != b.number ? a.number < b.number : a.generation < b.generation;
+    }
 };
 
 class PdfUpdate {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <string>
 #include <utility>
 
@@ -19,7 +18,17 @@ class AnsiString {
     std::size_t Length() const { return m_bytes.size(); }
     bool IsEmpty() const { return m_bytes.empty(); }
 
-    friend auto operator<=>(const AnsiString&, const AnsiString&) = default;
+    // Spelt out rather than defaulted, so that the header reads as C++17 too, as the PDF
+    // library's sources are (pdf/CMakeLists.txt).
+    friend bool operator==(const AnsiString& a, const AnsiString& b) {
+        return a.m_bytes == b.m_bytes;
+    }
+    friend bool operator!=(const AnsiString& a, const AnsiString& b) {
+        return a.m_bytes != b.m_bytes;
+    }
+    friend bool operator<(const AnsiString& a, const AnsiString& b) {
+        return a.m_bytes < b.m_bytes;
+    }
 
   private:
     std::string m_bytes;

@@ -12,7 +12,10 @@ struct TColor {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
-    friend bool operator==(const TColor&, const TColor&) = default;
+    friend bool operator==(const TColor& a, const TColor& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
+    friend bool operator!=(const TColor& a, const TColor& b) { return !(a == b); }
 };
 
 inline constexpr TColor clBlack{0, 0, 0};
@@ -39,7 +42,7 @@ struct TPen {
 struct TFont {
     AnsiString Name = MsPGothicFace();
     TColor Color = clBlack;
-    int Size = 8;  // points; the pixel height follows the canvas's density
+    int Size = 8;    // points; the pixel height follows the canvas's density
     int Height = 0;  // the em height in pixels where it is not 0, in place of Size
 };
 

@@ -22,7 +22,8 @@ class FileReader {
     // The size of a regular file, else 0: a hint, since a file may change while it is read.
     std::size_t SizeHint() const { return m_sizeHint; }
     // Appends what follows to bytes until it holds `until` bytes or the file ends; false
-    // where a read failed (Error() says why).
+    // where a read failed (Error() says why). A string reserved for the whole file holds it
+    // once.
     bool ReadUpTo(std::string& bytes, std::size_t until);
     bool AtEnd() const { return m_atEnd; }
 

@@ -10,7 +10,10 @@ namespace marupo {
 struct VectorPoint {
     double x = 0;
     double y = 0;
-    friend bool operator==(const VectorPoint&, const VectorPoint&) = default;
+    friend bool operator==(const VectorPoint& a, const VectorPoint& b) {
+        return a.x == b.x && a.y == b.y;
+    }
+    friend bool operator!=(const VectorPoint& a, const VectorPoint& b) { return !(a == b); }
 };
 
 // An outline of straight lines and Bézier curves, filled by the nonzero rule.

@@ -627,7 +627,14 @@ TEST_F(MarupoRender, FullDiskEndsTheBatchWithOneLine) {
     for (int i = 0; i < 200; ++i) rows += "営業部,山田" + QByteArray::number(i) + "\n";
     WriteFile(csv, rows);
     const QString listing = Output("listing");
-    // A small disk of the test's own, in a mount namespace of its own.
+    // A small disk of the test's own, in a mount namespace of its own, where the system
+    // gives one: containers and chroots often refuse unshare itself.
+    const Finished probe = RunToEnd("unshare", {"-rm", "true"});
+    if (probe.status != 0)
+        GTEST_SKIP() << "no mount namespace for a small disk here (unshare -rm: "
+                     << (probe.status < 0 ? std::string("not run")
+                                          : probe.errors.trimmed().toStdString())
+                     << ")";
     const Finished run = RunToEnd(
         "unshare", {"-rm", "sh", "-c",
                     "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99; \"$0\" --batch \"$2\" "

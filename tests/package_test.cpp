@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "file_testing.h"
 #include "platform/cp932.h"
@@ -453,43 +455,70 @@ TEST_F(InstalledProgram, WaylandClientPutsTheStampOnTheClipboard) {
     // The client's socket must be the user's to reach.
     if (geteuid() == 0) chown((runtime + "/" + socket).toLocal8Bit().constData(), kNobody, kNobody);
 
+    // The client's side of the protocol on its standard error tells when it has the keyboard
+    // and when it has offered the clipboard: the test waits for those, not for a time.
     QProcessEnvironment client = UserEnvironment();
     client.insert("XDG_RUNTIME_DIR", runtime);
     client.insert("WAYLAND_DISPLAY", socket);
     client.insert("QT_QPA_PLATFORM", "wayland");
+    client.insert("WAYLAND_DEBUG", "client");
     QProcess program;
     Start(program, "marupo", {}, client);
-    // The first run's settings file is written before the window is shown.
-    for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(Ini())); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(QString::fromStdString(Ini())))
-        << program.readAllStandardError().toStdString();
-    QThread::msleep(1500);  // the window mapped and focused by the shell
+    QString said;
+    const auto waitUntil = [&](const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms && program.state() == QProcess::Running) {
+            program.waitForReadyRead(100);
+            said += QString::fromUtf8(program.readAllStandardError());
+        }
+        return done();
+    };
+    // The window has the keyboard where its last keyboard event is an enter, not a leave.
+    const auto hasKeyboard = [&] {
+        const qsizetype enter = said.lastIndexOf(QRegularExpression("wl_keyboard@\\d+\\.enter\\("));
+        return enter >= 0 &&
+               enter > said.lastIndexOf(QRegularExpression("wl_keyboard@\\d+\\.leave\\("));
+    };
+    const QRegularExpression offer("-> wl_data_device@\\d+\\.set_selection\\(wl_data_source@");
+    ASSERT_TRUE(waitUntil(hasKeyboard, 60000)) << "the window never had the keyboard";
 
     // The picker has the focus at the start; Tab moves it to the button, Space presses it.
+    // The keys reach the program through weston's X window, which has the X server's focus
+    // while the pointer is over it (the focus follows the pointer where no window manager
+    // sets it); weston takes the keyboard from the window whenever its own X window loses
+    // that focus, so it is given to it only where the keys did not arrive.
     const QByteArray westonWindow =
         RunTool("xdotool", {"search", "--class", "weston"}, server.Display())
             .out.split('\n')
             .value(0);
-    QByteArray png;
-    QProcessEnvironment paste = client;
-    for (int attempt = 0; attempt < 3 && png.isEmpty(); ++attempt) {
-        RunTool("xdotool", {"mousemove", "--window", westonWindow, "700", "500"}, server.Display());
-        RunTool("xdotool", {"windowfocus", westonWindow}, server.Display());
+    bool offered = false;
+    for (int attempt = 0; attempt < 3 && !offered; ++attempt) {
+        if (attempt > 0)
+            RunTool("xdotool", {"windowfocus", "--sync", westonWindow}, server.Display());
+        if (!waitUntil(hasKeyboard, 10000)) continue;
         RunTool("xdotool", {"key", "--delay", "200", "Tab", "space"}, server.Display());
-        for (int i = 0; i < 40 && png.isEmpty(); ++i) {
-            QProcess wlPaste;
-            wlPaste.setProcessEnvironment(paste);
-            wlPaste.start("wl-paste", {"--no-newline", "-t", "image/png"});
-            wlPaste.waitForFinished(5000);
-            if (wlPaste.exitCode() == 0) png = wlPaste.readAllStandardOutput();
-            if (png.isEmpty()) QThread::msleep(100);
-        }
+        offered = waitUntil([&] { return offer.match(said).hasMatch(); }, 20000);
     }
-    ASSERT_FALSE(png.isEmpty()) << "no picture on the Wayland clipboard: "
-                                << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(offered)
+        << "the program never offered the clipboard; its keyboard events:\n"
+        << said.split('\n').filter("wl_keyboard").join('\n').right(3000).toStdString();
+    QByteArray png;
+    for (int i = 0; i < 50 && png.isEmpty(); ++i) {
+        QProcess wlPaste;
+        wlPaste.setProcessEnvironment(client);
+        wlPaste.start("wl-paste", {"--no-newline", "-t", "image/png"});
+        wlPaste.waitForFinished(5000);
+        if (wlPaste.exitCode() == 0) png = wlPaste.readAllStandardOutput();
+        if (png.isEmpty()) QThread::msleep(100);
+    }
+    ASSERT_FALSE(png.isEmpty()) << "no picture on the Wayland clipboard";
     EXPECT_EQ(FromPng(png), Expected("○○支部", "見本花子", 10));
-    EXPECT_FALSE(program.readAllStandardError().contains("wl_seat")) << "the clipboard had no seat";
+    // The program's own words, without the protocol's lines ("[12345.678] ...").
+    said += QString::fromUtf8(program.readAllStandardError());
+    const QStringList own =
+        said.split('\n').filter(QRegularExpression("^(?!\\[\\s*\\d+\\.\\d+\\])"));
+    EXPECT_FALSE(own.join('\n').contains("wl_seat")) << "the clipboard had no seat";
 
     program.terminate();
     program.waitForFinished(5000);

@@ -134,6 +134,13 @@ TEST(PdfUpdate, TheHeaderAndTheLastCrossReference) {
     ASSERT_TRUE(LastCrossReference(stream, 0));
     EXPECT_FALSE(LastCrossReference(stream, 0)->table);
     EXPECT_FALSE(LastCrossReference("%PDF-1.7\nstartxref\n%%EOF", 0)) << "no offset";
+    // A later "startxref" that is part of a longer word, or whose number is, is none.
+    const std::string trailing = table + "endstreastartxref5 0 obj\nstartxref 7abc\n";
+    ASSERT_TRUE(LastCrossReference(trailing, junk.size()));
+    EXPECT_EQ(LastCrossReference(trailing, junk.size())->offset, 9u);
+    const std::string commented = "%PDF-1.7\nxref\nstartxref % the table\n9\n%%EOF";
+    ASSERT_TRUE(LastCrossReference(commented, 0));
+    EXPECT_EQ(LastCrossReference(commented, 0)->offset, 9u);
 }
 
 }  // namespace

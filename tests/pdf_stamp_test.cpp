@@ -311,6 +311,12 @@ TEST_F(PdfStamp, StandsWhereAskedOnEveryKindOfPage) {
                      150,
                      20,
                      20.1});
+    cases.push_back({"bytes after the end with startxref inside a word",
+                     OnePage(a4) + "endstreastartxref5 0 obj\n",
+                     {"--at", "150,20"},
+                     150,
+                     20,
+                     20.1});
     cases.push_back({"a /Size below the highest object",
                      OnePageObjects(a4).Bytes({.size = "3"}),
                      {"--at", "150,20"},

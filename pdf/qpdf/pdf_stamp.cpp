@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pdf/pdf_update.h"
+#include "pdf/qpdf/joined_input.h"
 #include "pdf/qpdf/page_content.h"
 #include "pdf/qpdf/raw_dictionary.h"
 
@@ -80,13 +81,28 @@ std::string Finding(const QPDFExc& e) {
            "); an update of a repaired file is not an update of the file as it is");
 }
 
-// Whatever qpdf had to mend while reading, or while the update looked at the file, is a
-// refusal; a /Size that is not one more than the highest object number is not, since the
-// update numbers its objects above every one the file has anyway.
+// What qpdf says of a file that every reader reads the same, without repairing it: a /Size
+// that is not one more than the highest object number (the update numbers its objects above
+// every one the file has anyway), and spellings looser than the format's that have one
+// reading: a lone carriage return after "stream", blanks before "xref", a cross-reference
+// entry of the wrong width.
+bool IsLooseSpelling(const QPDFExc& warning) {
+    static const char* const kLoose[] = {
+        "reported number of objects",
+        "stream keyword followed by carriage return only",
+        "extraneous whitespace seen before xref",
+        "accepting invalid xref table entry",
+    };
+    const std::string& detail = warning.getMessageDetail();
+    return std::any_of(std::begin(kLoose), std::end(kLoose),
+                       [&](const char* loose) { return detail.rfind(loose, 0) == 0; });
+}
+
+// Whatever else qpdf had to mend while reading, or while the update looked at the file, is
+// a refusal: where qpdf mends, its view is not the file as it stands.
 void RefuseWhatQpdfMended(QPDF& pdf) {
     for (const QPDFExc& warning : pdf.getWarnings()) {
-        if (warning.getMessageDetail().starts_with("reported number of objects")) continue;
-        RefuseDamaged(Finding(warning));
+        if (!IsLooseSpelling(warning)) RefuseDamaged(Finding(warning));
     }
 }
 
@@ -381,13 +397,14 @@ struct Stamping {
     long long form;
     PageView view;
     QPDFObjectHandle::Rectangle rect;
+    long long added = 0;  // the annotation, or the content stream that draws the form
 };
 
 // An annotation that shows the form, in the page's list of them: the list itself where it is
 // an object of this page's alone, else the page with a list of its own.
 void PutAnnotation(Stamping& s, const PdfStampNote& note) {
     QPDFObjectHandle pageObject = s.page.getObjectHandle();
-    const long long annotation = s.update.Reserve();
+    const long long annotation = s.added = s.update.Reserve();
     s.update.Put(annotation,
                  "<< /Type /Annot /Subtype /Stamp /Rect " + RectangleText(s.rect) + " /AP << /N " +
                      Reference(s.form) + " >> /F 4 /P " + Reference(pageObject.getObjGen()) +
@@ -424,7 +441,7 @@ void PutIntoContent(Stamping& s) {
     const auto [cx, cy] = TurnedCorner(s.view.turns, s.rect.urx - s.rect.llx);
 
     const long long before = s.update.Reserve();
-    const long long after = s.update.Reserve();
+    const long long after = s.added = s.update.Reserve();
     s.update.Put(before, StreamText("", ContentPrefix(ending)));
     s.update.Put(
         after, StreamText("", ContentClosing(ending) + "q 1 0 0 1 " + ShortNumber(s.rect.llx - cx) +
@@ -440,6 +457,37 @@ void PutIntoContent(Stamping& s) {
         PageText(s.document, s.header, pageObject,
                  {{"/Contents", contents},
                   {"/Resources", DictionaryWith(resources, "/XObject", xobjectsWithForm)}}));
+}
+
+// The document with its update, read as a reader would, with qpdf's repairs off: it must
+// read without a finding but the loose spellings the document had, with as many pages, and
+// the page must show the stamp. Whatever the update's writing and qpdf's reading disagree on
+// is so refused before anything is written.
+void CheckStamped(std::string_view document, std::string_view update, std::size_t pageCount,
+                  const PdfStampPlace& place, long long added) {
+    try {
+        QPDF stamped;
+        stamped.setSuppressWarnings(true);
+        stamped.setAttemptRecovery(false);
+        stamped.processInputSource(std::make_shared<JoinedInput>(document, update));
+        std::vector<QPDFObjectHandle> pages = stamped.getAllPages();
+        stamped.getObjectCount();
+        for (const QPDFExc& warning : stamped.getWarnings()) {
+            if (!IsLooseSpelling(warning)) throw std::runtime_error(Finding(warning));
+        }
+        if (pages.size() != pageCount) throw std::runtime_error("the pages are not the same");
+        QPDFObjectHandle list = pages[static_cast<std::size_t>(place.page - 1)].getKey(
+            place.flatten ? "/Contents" : "/Annots");
+        const std::vector<QPDFObjectHandle> items =
+            list.isArray() ? list.getArrayAsVector() : std::vector<QPDFObjectHandle>{};
+        if (std::none_of(items.begin(), items.end(),
+                         [&](QPDFObjectHandle item) { return item.getObjectID() == added; }))
+            throw std::runtime_error("the page does not show the stamp");
+    } catch (const std::exception& e) {
+        Refuse(std::string("the file cannot be stamped as it is: the stamped file would not read "
+                           "as it should (") +
+               e.what() + "), and nothing is written");
+    }
 }
 
 std::string Stamp(std::string_view document, std::size_t header, const VectorDrawing& stamp,
@@ -494,7 +542,9 @@ std::string Stamp(std::string_view document, std::size_t header, const VectorDra
     else
         PutAnnotation(stamping, note);
     RefuseWhatQpdfMended(pdf);  // what qpdf found on the way, a value of the wrong type among it
-    return update.Finish(trailerEntries);
+    std::string appended = update.Finish(trailerEntries);
+    CheckStamped(document, appended, pages.size(), place, stamping.added);
+    return appended;
 }
 
 }  // namespace

@@ -27,17 +27,16 @@ FileReader::~FileReader() {
 
 bool FileReader::ReadUpTo(std::string& bytes, std::size_t until) {
     if (m_error) return false;
+    char piece[1 << 16];
     while (!m_atEnd && bytes.size() < until) {
-        const std::size_t had = bytes.size();
-        const std::size_t chunk = std::min<std::size_t>(until - had, 1 << 20);
-        bytes.resize(had + chunk);
-        const ssize_t n = read(static_cast<int>(m_handle), bytes.data() + had, chunk);
-        bytes.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
+        const ssize_t n =
+            read(static_cast<int>(m_handle), piece, std::min(sizeof piece, until - bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             m_error = {errno, std::generic_category()};
             return false;
         }
+        bytes.append(piece, static_cast<std::size_t>(n));
         m_atEnd = n == 0;
     }
     return true;

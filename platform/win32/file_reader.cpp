@@ -33,18 +33,17 @@ FileReader::~FileReader() {
 
 bool FileReader::ReadUpTo(std::string& bytes, std::size_t until) {
     if (m_error) return false;
+    char piece[1 << 16];
     while (!m_atEnd && bytes.size() < until) {
-        const std::size_t had = bytes.size();
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(until - had, 1 << 20));
-        bytes.resize(had + chunk);
         DWORD read = 0;
-        const BOOL done = ReadFile(HandleOf(m_handle), bytes.data() + had, chunk, &read, nullptr);
-        bytes.resize(had + read);
+        const DWORD wanted = static_cast<DWORD>(std::min(sizeof piece, until - bytes.size()));
+        const BOOL done = ReadFile(HandleOf(m_handle), piece, wanted, &read, nullptr);
         // A pipe whose writer has closed it ends the file.
         if (!done && GetLastError() != ERROR_BROKEN_PIPE) {
             m_error = LastWin32Error();
             return false;
         }
+        bytes.append(piece, read);
         m_atEnd = read == 0;
     }
     return true;
