@@ -31,7 +31,7 @@ void JoinedInput::seek(qpdf_offset_t offset, int whence) {
     m_at = from + offset;
 }
 
-size_t JoinedInput::read(char* buffer, size_t length) {
+size_t JoinedInput::read(char* into, size_t length) {
     last_offset = std::min(m_at, Size());
     std::size_t done = 0;
     while (done < length && m_at < Size()) {
@@ -39,7 +39,7 @@ size_t JoinedInput::read(char* buffer, size_t length) {
         const std::string_view piece =
             at < m_first.size() ? m_first.substr(at) : m_second.substr(at - m_first.size());
         const std::size_t n = std::min(piece.size(), length - done);
-        std::memcpy(buffer + done, piece.data(), n);
+        std::memcpy(into + done, piece.data(), n);
         done += n;
         m_at += static_cast<qpdf_offset_t>(n);
     }

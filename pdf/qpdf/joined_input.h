@@ -17,7 +17,7 @@ class JoinedInput : public InputSource {
     qpdf_offset_t tell() override { return m_at; }
     void seek(qpdf_offset_t offset, int whence) override;
     void rewind() override { m_at = 0; }
-    size_t read(char* buffer, size_t length) override;
+    size_t read(char* into, size_t length) override;
     void unreadCh(char) override;
 
   private:
