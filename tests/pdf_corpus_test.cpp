@@ -101,7 +101,9 @@ TEST(PdfCorpus, EveryFileIsStampedSoundlyOrRefusedWithAReason) {
     // to make the list anew after a change that should change them.
     QFile record(qEnvironmentVariable("MARUPO_RECORD_CORPUS"));
     const bool recording = !record.fileName().isEmpty();
-    if (recording) ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Text));
+    if (recording) {
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Text));
+    }
     QTextStream recorded(&record);
 
     QTemporaryDir scratch;

@@ -10,34 +10,49 @@
 namespace marupo {
 namespace {
 
+// What the content leaves open, in the order of ContentEnding's members.
+ContentEnding Open(bool unfinished, int overRestored, int depth, bool inText, int marked,
+                   bool inPath) {
+    ContentEnding ending;
+    ending.unfinished = unfinished;
+    ending.overRestored = overRestored;
+    ending.depth = depth;
+    ending.inText = inText;
+    ending.marked = marked;
+    ending.inPath = inPath;
+    return ending;
+}
+const ContentEnding kNothingOpen = Open(false, 0, 0, false, 0, false);
+
 TEST(ContentEnding, WhatTheContentLeavesOpen) {
     struct Case {
         const char* name;
         std::string content;
-        ContentEnding expected;
+        ContentEnding expected;  // unfinished, over-restored, depth, text, marked, path
     };
     const Case cases[] = {
-        {"nothing", "", {}},
-        {"saves restored", "q 1 0 0 1 5 5 cm q Q Q", {}},
-        {"two saves left", "q q 2 0 0 2 0 0 cm", {.depth = 2}},
-        {"a restore before any save", "Q 1 0 0 RG", {.overRestored = 1, .depth = -1}},
-        {"a restore first, saves after", "Q q q", {.overRestored = 1, .depth = 1}},
-        {"the lowest point counts", "q Q Q Q q", {.overRestored = 2, .depth = -1}},
-        {"a text object", "BT /F1 12 Tf (x) Tj", {.inText = true}},
-        {"a text object ended", "BT (x) Tj ET", {}},
-        {"marked content", "/P <</MCID 0>> BDC /Artifact BMC", {.marked = 2}},
-        {"marked content ended, one end too many", "/A BMC EMC EMC", {}},
-        {"a path", "10 10 m 20 20 l", {.inPath = true}},
-        {"a path painted", "10 10 m 20 20 l S 0 0 5 5 re f*", {}},
-        {"operators inside a string are text", "BT (q q BT) Tj ET", {}},
-        {"operators inside a comment are none", "% q q\n", {}},
-        {"an inline image's data is no operators", "BI /W 2 /H 1 /BPC 8 /CS /G ID qQ EI", {}},
-        {"a stray closing parenthesis, then more", ") q", {.depth = 1}},
-        {"a string never closed", "BT (abc", {.unfinished = true, .inText = true}},
-        {"a hexadecimal string never closed", "<4142", {.unfinished = true}},
-        {"an array never closed", "[1 2", {.unfinished = true}},
-        {"a dictionary never closed", "/P << /MCID 0", {.unfinished = true}},
-        {"an inline image without its end", "BI /W 2 /H 1 ID xyz", {.unfinished = true}},
+        {"nothing", "", kNothingOpen},
+        {"saves restored", "q 1 0 0 1 5 5 cm q Q Q", kNothingOpen},
+        {"two saves left", "q q 2 0 0 2 0 0 cm", Open(false, 0, 2, false, 0, false)},
+        {"a restore before any save", "Q 1 0 0 RG", Open(false, 1, -1, false, 0, false)},
+        {"a restore first, saves after", "Q q q", Open(false, 1, 1, false, 0, false)},
+        {"the lowest point counts", "q Q Q Q q", Open(false, 2, -1, false, 0, false)},
+        {"a text object", "BT /F1 12 Tf (x) Tj", Open(false, 0, 0, true, 0, false)},
+        {"a text object ended", "BT (x) Tj ET", kNothingOpen},
+        {"marked content", "/P <</MCID 0>> BDC /Artifact BMC", Open(false, 0, 0, false, 2, false)},
+        {"marked content ended, one end too many", "/A BMC EMC EMC", kNothingOpen},
+        {"a path", "10 10 m 20 20 l", Open(false, 0, 0, false, 0, true)},
+        {"a path painted", "10 10 m 20 20 l S 0 0 5 5 re f*", kNothingOpen},
+        {"operators inside a string are text", "BT (q q BT) Tj ET", kNothingOpen},
+        {"operators inside a comment are none", "% q q\n", kNothingOpen},
+        {"an inline image's data is no operators", "BI /W 2 /H 1 /BPC 8 /CS /G ID qQ EI",
+         kNothingOpen},
+        {"a stray closing parenthesis, then more", ") q", Open(false, 0, 1, false, 0, false)},
+        {"a string never closed", "BT (abc", Open(true, 0, 0, true, 0, false)},
+        {"a hexadecimal string never closed", "<4142", Open(true, 0, 0, false, 0, false)},
+        {"an array never closed", "[1 2", Open(true, 0, 0, false, 0, false)},
+        {"a dictionary never closed", "/P << /MCID 0", Open(true, 0, 0, false, 0, false)},
+        {"an inline image without its end", "BI /W 2 /H 1 ID xyz", Open(true, 0, 0, false, 0, false)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,8 +73,8 @@ TEST(ContentEnding, WhatGoesAroundTheContent) {
         .overRestored = 1, .depth = 1, .inText = true, .marked = 1, .inPath = true};
     EXPECT_EQ(ContentPrefix(ending), "q\nq\n");
     EXPECT_EQ(ContentClosing(ending), "\nn\nET\nEMC\nQ\nQ\nQ\n");
-    EXPECT_EQ(ContentPrefix({}), "q\n");
-    EXPECT_EQ(ContentClosing({}), "\nQ\n");
+    EXPECT_EQ(ContentPrefix(kNothingOpen), "q\n");
+    EXPECT_EQ(ContentClosing(kNothingOpen), "\nQ\n");
 }
 
 TEST(RawDictionary, EntriesAsTheFileSpellsThem) {

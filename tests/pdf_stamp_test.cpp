@@ -34,6 +34,16 @@ struct PdfLayout {
     int misplaced = 0;    // an object whose cross-reference entry is a byte off
     std::string trailer;  // more of the trailer's entries
 };
+PdfLayout Preceded(std::string bytes) {
+    PdfLayout layout;
+    layout.before = std::move(bytes);
+    return layout;
+}
+PdfLayout SizeGiven(std::string size) {
+    PdfLayout layout;
+    layout.size = std::move(size);
+    return layout;
+}
 
 // A document of objects as written, with its cross-reference table counted as it goes:
 // object 1 the catalogue, 2 the page tree, then what the case adds.
@@ -106,16 +116,6 @@ PdfObjects OnePageObjects(const std::string& pageEntries, const std::string& tre
 std::string OnePage(const std::string& pageEntries, const std::string& treeEntries = "",
                     std::string* annotsBody = nullptr) {
     return OnePageObjects(pageEntries, treeEntries, annotsBody).Bytes();
-}
-
-// The highest object number the document names.
-int HighestObject(const std::string& pdf) {
-    int highest = 0;
-    const std::regex header("(\\d+) \\d+ obj");
-    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), header);
-         it != std::sregex_iterator(); ++it)
-        highest = std::max(highest, std::stoi((*it)[1]));
-    return highest;
 }
 
 class PdfStamp : public testing::Test {
@@ -306,7 +306,7 @@ TEST_F(PdfStamp, StandsWhereAskedOnEveryKindOfPage) {
                      10.05});
     // Files not quite as they should be, which readers read as they are.
     cases.push_back({"bytes before the header",
-                     OnePageObjects(a4).Bytes({.before = "From: office@example.jp\r\n\r\n"}),
+                     OnePageObjects(a4).Bytes(Preceded("From: office@example.jp\r\n\r\n")),
                      {"--at", "150,20"},
                      150,
                      20,
@@ -318,7 +318,7 @@ TEST_F(PdfStamp, StandsWhereAskedOnEveryKindOfPage) {
                      20,
                      20.1});
     cases.push_back({"a /Size below the highest object",
-                     OnePageObjects(a4).Bytes({.size = "3"}),
+                     OnePageObjects(a4).Bytes(SizeGiven("3")),
                      {"--at", "150,20"},
                      150,
                      20,
@@ -462,6 +462,8 @@ TEST_F(PdfStamp, FlattenClosesWhatThePageLeavesOpen) {
     twoStreams.Set(3, "<< /Type /Page /Parent 2 0 R /Contents [4 0 R " + std::to_string(second) +
                           " 0 R] " + kA4 + " /Resources << >> >>");
     struct Case {
+        Case(const char* n, std::string bytes, std::string meant = "")
+            : name(n), document(std::move(bytes)), shown(std::move(meant)) {}
         const char* name;
         std::string document;
         std::string shown;  // the page as it is meant, where poppler does not draw it so
@@ -605,12 +607,16 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
     PdfObjects openString = OnePageObjects(kA4, "", nullptr, "BT (an unclosed string");
 
     struct Case {
+        Case(const char* n, std::string bytes, QStringList given, const char* message,
+             std::string file = "", std::string written = "out.pdf")
+            : name(n), document(std::move(bytes)), arguments(std::move(given)), says(message),
+              path(std::move(file)), output(std::move(written)) {}
         const char* name;
         std::string document;  // the bytes, or empty for the file at `path`
         QStringList arguments;
         const char* says;
         std::string path;
-        std::string output = "out.pdf";
+        std::string output;
     };
     const std::vector<Case> cases = {
         {"encrypted", "", {}, "the file is encrypted", encrypted},
@@ -618,14 +624,19 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
         {"a stream's length too short", shortLength.Bytes(), {}, "expected endstream"},
         {"a stream without its length", noLength.Bytes(), {}, "the file is damaged"},
         {"a cross-reference entry off by a byte",
-         misplaced.Bytes({.misplaced = info, .trailer = "/Info " + std::to_string(info) + " 0 R "}),
+         [&] {
+             PdfLayout layout;
+             layout.misplaced = info;
+             layout.trailer = "/Info " + std::to_string(info) + " 0 R ";
+             return misplaced.Bytes(layout);
+         }(),
          {},
          "the file is damaged"},
         {"a page given in the page tree itself", directPage.Bytes(), {}, "is direct"},
         {"a page listed twice", twice.Bytes(), {}, "appears more than once"},
-        {"a /Size beyond any file's", OnePageObjects(kA4).Bytes({.size = "99999999"}), {}, "/Size"},
-        {"a /Size of 2³¹ - 1", OnePageObjects(kA4).Bytes({.size = "2147483647"}), {}, "/Size"},
-        {"a negative /Size", OnePageObjects(kA4).Bytes({.size = "-1"}), {}, "/Size"},
+        {"a /Size beyond any file's", OnePageObjects(kA4).Bytes(SizeGiven("99999999")), {}, "/Size"},
+        {"a /Size of 2³¹ - 1", OnePageObjects(kA4).Bytes(SizeGiven("2147483647")), {}, "/Size"},
+        {"a negative /Size", OnePageObjects(kA4).Bytes(SizeGiven("-1")), {}, "/Size"},
         {"object numbers used up",
          OnePage(std::string(kA4) + " /PieceInfo 8388607 0 R"),
          {},
