@@ -2,7 +2,7 @@
 // three texts, as every press after the first does.
 #include <benchmark/benchmark.h>
 
-#include "platform/cp932.h"
+#include "system/cp932.h"
 #include "stamp/draw_stamp.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/exception.h"
-#include "platform/text_converter.h"
+#include "system/exception.h"
+#include "system/text_converter.h"
 
 namespace marupo {
 namespace {

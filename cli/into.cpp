@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "pdf/pdf_update.h"
-#include "platform/cp932.h"
-#include "platform/file_reader.h"
-#include "platform/file_replace.h"
-#include "platform/vector_picture.h"
+#include "system/cp932.h"
+#include "system/file_reader.h"
+#include "system/file_replace.h"
+#include "graphics/vector_picture.h"
 
 namespace marupo {
 namespace {

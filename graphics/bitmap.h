@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 
 namespace marupo {
 

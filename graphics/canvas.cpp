@@ -1,5 +1,5 @@
 // The canvas operations that are the same on every system; the drawing is the backend's.
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 
 namespace marupo {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ansi_string.h"
-#include "platform/font.h"
+#include "graphics/font.h"
+#include "system/ansi_string.h"
 
 namespace marupo {
 
@@ -47,6 +47,15 @@ struct TFont {
 };
 
 class Surface;
+class ShapeSink;
+
+// The backend's surface for a vector picture (vector_picture.h), which has no pixels and
+// hands each operation to the shapes; made and ended by the backend, whose Surface it is.
+struct SurfaceDeleter {
+    void operator()(Surface* surface) const;
+};
+using ShapeSurface = std::unique_ptr<Surface, SurfaceDeleter>;
+ShapeSurface NewShapeSurface(ShapeSink& shapes);
 
 // Drawing on a bitmap (bitmap.h). Shapes and glyphs are drawn without smoothing, so every
 // pixel comes out in exactly one of the colours used. A vector picture's canvas

@@ -1,8 +1,8 @@
-#include "platform/font.h"
+#include "graphics/font.h"
 
 #include <cstdint>
 
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gdi_raster.h"
+#include "graphics/gdi_raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/ansi_string.h"
-#include "platform/vector_writer.h"
+#include "system/ansi_string.h"
+#include "graphics/vector_writer.h"
 
 namespace marupo {
 

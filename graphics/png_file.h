@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/file_replace.h"
+#include "graphics/bitmap.h"
+#include "system/file_replace.h"
 
 namespace marupo {
 

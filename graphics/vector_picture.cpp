@@ -1,13 +1,13 @@
 // The vector picture's shapes, the same on every system: the backend makes the surface that
 // the canvas draws on and gives the glyphs' outlines (glyph_outline.h).
-#include "platform/vector_picture.h"
+#include "graphics/vector_picture.h"
 
 #include <algorithm>
 
-#include "platform/exception.h"
-#include "platform/file_replace.h"
-#include "platform/glyph_outline.h"
-#include "platform/vector_recorder.h"
+#include "graphics/glyph_outline.h"
+#include "graphics/vector_recorder.h"
+#include "system/exception.h"
+#include "system/file_replace.h"
 
 namespace marupo {
 namespace {
@@ -26,6 +26,14 @@ VectorShape Stroke(VectorShape::Kind kind, const TPen& pen) {
 }
 
 }  // namespace
+
+TVectorPicture::TVectorPicture(int width, int height, int pixelsPerInch,
+                               const VectorOptions& options)
+    : m_writer(std::make_unique<Writer>(width, height, options)),
+      m_surface(NewShapeSurface(*m_writer)),
+      m_canvas(new TCanvas(*m_surface, pixelsPerInch)) {}
+
+TVectorPicture::~TVectorPicture() = default;
 
 TVectorPicture::Writer::Writer(int width, int height, const VectorOptions& vectorOptions)
     : options(vectorOptions) {

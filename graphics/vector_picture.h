@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/vector_writer.h"
+#include "graphics/canvas.h"
+#include "graphics/vector_writer.h"
 
 namespace marupo {
 
@@ -41,7 +41,7 @@ class TVectorPicture {
   private:
     struct Writer;
     std::unique_ptr<Writer> m_writer;
-    std::unique_ptr<Surface> m_surface;
+    ShapeSurface m_surface;
     std::unique_ptr<TCanvas> m_canvas;
 };
 

@@ -2,9 +2,9 @@
 
 // The shapes of a vector picture's canvas, kept until the picture is saved. Included by the
 // neutral part of the vector picture and by each backend's, which makes its surface.
-#include "platform/shape_sink.h"
-#include "platform/vector_picture.h"
-#include "platform/vector_writer.h"
+#include "graphics/shape_sink.h"
+#include "graphics/vector_picture.h"
+#include "graphics/vector_writer.h"
 
 namespace marupo {
 

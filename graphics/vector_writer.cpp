@@ -1,13 +1,13 @@
 // SVG and PDF written by hand: a picture of a few shapes needs a page, a content stream of
 // path operators and nothing else, and no library that Debian ships builds for both
 // systems.
-#include "platform/vector_writer.h"
+#include "graphics/vector_writer.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

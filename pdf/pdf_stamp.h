@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/exception.h"
-#include "platform/vector_writer.h"
+#include "system/exception.h"
+#include "graphics/vector_writer.h"
 
 namespace marupo {
 

@@ -1,10 +1,10 @@
 #include "settings/settings_file.h"
 
-#include "platform/cp932.h"
-#include "platform/exception.h"
-#include "platform/ini_file.h"
-#include "platform/str_to_int.h"
-#include "platform/user_folders.h"
+#include "system/cp932.h"
+#include "system/exception.h"
+#include "system/ini_file.h"
+#include "system/str_to_int.h"
+#include "system/user_folders.h"
 
 namespace marupo {
 namespace {

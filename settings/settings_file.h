@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/executable_path.h"
+#include "system/executable_path.h"
 #include "settings/stamp_fields.h"
 
 namespace marupo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ansi_string.h"
+#include "system/ansi_string.h"
 #include "stamp/size_presets.h"
 
 namespace marupo {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/date_text.h"
-#include "platform/exception.h"
+#include "system/date_text.h"
+#include "system/exception.h"
 
 namespace marupo {
 

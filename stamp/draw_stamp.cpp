@@ -1,6 +1,6 @@
 #include "stamp/draw_stamp.h"
 
-#include "platform/font.h"
+#include "graphics/font.h"
 #include "stamp/size_presets.h"
 
 namespace marupo {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ansi_string.h"
-#include "platform/bitmap.h"
-#include "platform/date_text.h"
+#include "system/ansi_string.h"
+#include "graphics/bitmap.h"
+#include "system/date_text.h"
 
 namespace marupo {
 

@@ -1,9 +1,9 @@
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/text_converter.h"
+#include "system/text_converter.h"
 
 namespace marupo {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_string.h"
-#include "platform/exception.h"
+#include "system/ansi_string.h"
+#include "system/exception.h"
 
 namespace marupo {
 

@@ -1,10 +1,10 @@
-#include "platform/date_text.h"
+#include "system/date_text.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_string.h"
+#include "system/ansi_string.h"
 
 namespace marupo {
 

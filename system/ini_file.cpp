@@ -1,8 +1,8 @@
-#include "platform/ini_file.h"
+#include "system/ini_file.h"
 
-#include "platform/exception.h"
-#include "platform/profile_file.h"
-#include "platform/str_to_int.h"
+#include "system/exception.h"
+#include "system/profile_file.h"
+#include "system/str_to_int.h"
 
 namespace marupo {
 

@@ -1,9 +1,9 @@
-#include "platform/profile_text.h"
+#include "system/profile_text.h"
 
 #include <optional>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

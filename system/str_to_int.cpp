@@ -1,11 +1,11 @@
-#include "platform/str_to_int.h"
+#include "system/str_to_int.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 
-#include "platform/cp932.h"
-#include "platform/exception.h"
+#include "system/cp932.h"
+#include "system/exception.h"
 
 namespace marupo {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ansi_string.h"
+#include "system/ansi_string.h"
 
 namespace marupo {
 

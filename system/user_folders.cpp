@@ -1,4 +1,4 @@
-#include "platform/user_folders.h"
+#include "system/user_folders.h"
 
 namespace marupo {
 

@@ -1,10 +1,10 @@
-#include "platform/application.h"
+#include "widgets/application.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/exception.h"
+#include "system/exception.h"
 #include "ui_testing.h"
 
 namespace marupo {

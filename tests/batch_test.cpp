@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp932.h"
-#include "platform/exception.h"
+#include "system/cp932.h"
+#include "system/exception.h"
 
 namespace marupo {
 namespace {

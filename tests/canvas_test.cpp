@@ -1,10 +1,10 @@
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 
 #include <gtest/gtest.h>
 
 #include "picture_testing.h"
-#include "platform/bitmap.h"
-#include "platform/cp932.h"
+#include "graphics/bitmap.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

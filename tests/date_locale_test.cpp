@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/date_text.h"
+#include "system/date_text.h"
 
 namespace marupo {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/date_text.h"
+#include "system/date_text.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "picture_testing.h"
-#include "platform/cp932.h"
+#include "system/cp932.h"
 #include "stamp/size_presets.h"
 
 namespace marupo {

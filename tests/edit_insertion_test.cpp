@@ -1,9 +1,9 @@
 // The rule of what an edit field keeps of an insertion, which both toolkits' fields follow.
-#include "platform/edit_insertion.h"
+#include "widgets/edit_insertion.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_edit.h"
+#include "widgets/qt/qt_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
-#include "platform/cp932.h"
-#include "platform/edit.h"
-#include "platform/form.h"
-#include "platform/qt/qt_widgetset.h"
+#include "system/cp932.h"
+#include "widgets/edit.h"
+#include "widgets/form.h"
+#include "widgets/qt/qt_widgetset.h"
 
 namespace marupo {
 namespace {

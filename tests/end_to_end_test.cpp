@@ -8,8 +8,8 @@
 
 #include "file_testing.h"
 #include "x_testing.h"
-#include "platform/cp932.h"
-#include "platform/qt/qt_surface.h"
+#include "system/cp932.h"
+#include "widgets/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
 
 namespace marupo {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "file_testing.h"
-#include "platform/cp932.h"
-#include "platform/qt/qt_surface.h"
+#include "system/cp932.h"
+#include "widgets/qt/qt_surface.h"
 #include "process_testing.h"
 #include "stamp/draw_stamp.h"
 

@@ -20,8 +20,8 @@
 #include <functional>
 
 #include "file_testing.h"
-#include "platform/cp932.h"
-#include "platform/qt/qt_surface.h"
+#include "system/cp932.h"
+#include "widgets/qt/qt_surface.h"
 #include "process_testing.h"
 #include "stamp/draw_stamp.h"
 #include "x_testing.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "graphics/bitmap.h"
 
 namespace marupo {
 

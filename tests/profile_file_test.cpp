@@ -1,9 +1,9 @@
-#include "platform/profile_file.h"
+#include "system/profile_file.h"
 
 #include <gtest/gtest.h>
 
 #include "file_testing.h"
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "platform/qt/qt_clipboard.h"
-#include "platform/cp932.h"
-#include "platform/qt/qt_surface.h"
+#include "widgets/qt/qt_clipboard.h"
+#include "system/cp932.h"
+#include "widgets/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
 
 namespace marupo {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "file_testing.h"
-#include "platform/cp932.h"
-#include "platform/exception.h"
-#include "platform/profile_file.h"
-#include "platform/user_folders.h"
+#include "system/cp932.h"
+#include "system/exception.h"
+#include "system/profile_file.h"
+#include "system/user_folders.h"
 
 namespace marupo {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/str_to_int.h"
+#include "system/str_to_int.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "platform/cp932.h"
-#include "platform/exception.h"
+#include "system/cp932.h"
+#include "system/exception.h"
 
 namespace marupo {
 namespace {

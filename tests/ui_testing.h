@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/clipboard.h"
-#include "platform/exception.h"
-#include "platform/qt/qt_surface.h"
+#include "widgets/application.h"
+#include "widgets/clipboard.h"
+#include "system/exception.h"
+#include "widgets/qt/qt_surface.h"
 
 namespace marupo {
 

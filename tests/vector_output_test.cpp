@@ -15,8 +15,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/qt/qt_surface.h"
+#include "system/cp932.h"
+#include "widgets/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
 #include "ink_testing.h"
 #include "process_testing.h"

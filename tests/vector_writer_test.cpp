@@ -1,4 +1,4 @@
-#include "platform/vector_writer.h"
+#include "graphics/vector_writer.h"
 
 #include <gtest/gtest.h>
 

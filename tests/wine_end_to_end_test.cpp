@@ -19,8 +19,8 @@
 
 #include "file_testing.h"
 #include "process_testing.h"
-#include "platform/cp932.h"
-#include "platform/qt/qt_surface.h"
+#include "system/cp932.h"
+#include "widgets/qt/qt_surface.h"
 #include "stamp/draw_stamp.h"
 #include "x_testing.h"
 

@@ -1,8 +1,8 @@
 // マルポ: makes the picture of a round date stamp and puts it on the clipboard.
 #include <iostream>
 
-#include "platform/clipboard.h"
-#include "platform/program.h"
+#include "widgets/clipboard.h"
+#include "widgets/program.h"
 #include "settings/settings_file.h"
 #include "ui/marupo_main.h"
 

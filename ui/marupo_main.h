@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ansi_string.h"
-#include "platform/clipboard.h"
-#include "platform/date_text.h"
-#include "platform/form.h"
+#include "system/ansi_string.h"
+#include "widgets/clipboard.h"
+#include "system/date_text.h"
+#include "widgets/form.h"
 #include "stamp/size_presets.h"
 
 namespace marupo {

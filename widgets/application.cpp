@@ -1,6 +1,6 @@
-#include "platform/application.h"
+#include "widgets/application.h"
 
-#include "platform/exception.h"
+#include "system/exception.h"
 
 namespace marupo {
 

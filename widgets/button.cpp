@@ -1,6 +1,6 @@
-#include "platform/button.h"
+#include "widgets/button.h"
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 namespace marupo {
 

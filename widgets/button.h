@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/component.h"
+#include "widgets/component.h"
 
 namespace marupo {
 

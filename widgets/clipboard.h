@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/bitmap.h"
+#include "graphics/bitmap.h"
 
 namespace marupo {
 

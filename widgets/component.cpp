@@ -1,6 +1,6 @@
-#include "platform/component.h"
+#include "widgets/component.h"
 
-#include "platform/application.h"
+#include "widgets/application.h"
 
 namespace marupo {
 

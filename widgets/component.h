@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/widgetset.h"
+#include "widgets/widgetset.h"
 
 namespace marupo {
 

@@ -1,8 +1,8 @@
-#include "platform/date_time_picker.h"
+#include "widgets/date_time_picker.h"
 
 #include <cmath>
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 namespace marupo {
 TDateTimePicker::TDateTimePicker(TForm& owner) {

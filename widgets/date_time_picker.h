@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/date_text.h"
+#include "widgets/component.h"
+#include "system/date_text.h"
 
 namespace marupo {
 

@@ -1,9 +1,9 @@
-#include "platform/edit.h"
+#include "widgets/edit.h"
 
 #include <algorithm>
 
-#include "platform/form.h"
-#include "platform/popup_menu.h"
+#include "widgets/form.h"
+#include "widgets/popup_menu.h"
 
 namespace marupo {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/font.h"
+#include "widgets/component.h"
+#include "graphics/font.h"
 
 namespace marupo {
 

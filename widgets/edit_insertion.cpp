@@ -1,9 +1,9 @@
-#include "platform/edit_insertion.h"
+#include "widgets/edit_insertion.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "platform/cp932.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {

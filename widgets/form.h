@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/component.h"
+#include "widgets/component.h"
 
 namespace marupo {
 

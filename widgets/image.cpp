@@ -1,6 +1,6 @@
-#include "platform/image.h"
+#include "widgets/image.h"
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 namespace marupo {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/bitmap.h"
-#include "platform/component.h"
+#include "graphics/bitmap.h"
+#include "widgets/component.h"
 
 namespace marupo {
 

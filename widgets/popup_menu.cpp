@@ -1,6 +1,6 @@
-#include "platform/popup_menu.h"
+#include "widgets/popup_menu.h"
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 namespace marupo {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/component.h"
+#include "widgets/component.h"
 
 namespace marupo {
 

@@ -1,4 +1,4 @@
-#include "platform/program.h"
+#include "widgets/program.h"
 
 namespace marupo {
 

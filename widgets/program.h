@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/widgetset.h"
+#include "widgets/application.h"
+#include "widgets/widgetset.h"
 
 namespace marupo {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_string.h"
-#include "platform/canvas.h"
+#include "system/ansi_string.h"
+#include "graphics/canvas.h"
 
 // The interface between the toolkit-neutral components (form.h, edit.h, ...) and the
 // toolkit that shows them. Each backend folder (qt/, win32/) implements these handles and

@@ -1,11 +1,11 @@
-#include "platform/bitmap.h"
+#include "graphics/bitmap.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
-#include "platform/exception.h"
-#include "platform/qt/raster_surface.h"
+#include "system/exception.h"
+#include "graphics/freetype/raster_surface.h"
 
 namespace marupo {
 

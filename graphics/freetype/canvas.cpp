@@ -1,12 +1,12 @@
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 
 #include <algorithm>
 #include <tuple>
 
-#include "platform/cp932.h"
-#include "platform/gdi_raster.h"
-#include "platform/qt/mono_font.h"
-#include "platform/qt/raster_surface.h"
+#include "graphics/freetype/mono_font.h"
+#include "graphics/freetype/raster_surface.h"
+#include "graphics/gdi_raster.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {
@@ -48,6 +48,9 @@ const EllipsePicture& CachedEllipse(int width, int height, int penWidth) {
 }
 
 }  // namespace
+
+void SurfaceDeleter::operator()(Surface* surface) const { delete surface; }
+ShapeSurface NewShapeSurface(ShapeSink& shapes) { return ShapeSurface(new Surface(shapes)); }
 
 void TCanvas::FillRect(const TRect& rect) {
     if (ShapeSink* shapes = m_surface.Shapes()) return shapes->FillRect(rect, Brush.Color);

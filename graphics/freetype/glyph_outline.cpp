@@ -1,8 +1,8 @@
-#include "platform/glyph_outline.h"
+#include "graphics/glyph_outline.h"
 
-#include "platform/cp932.h"
-#include "platform/font.h"
-#include "platform/qt/mono_font.h"
+#include "system/cp932.h"
+#include "graphics/font.h"
+#include "graphics/freetype/mono_font.h"
 
 namespace marupo {
 

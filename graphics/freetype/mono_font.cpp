@@ -1,4 +1,4 @@
-#include "platform/qt/mono_font.h"
+#include "graphics/freetype/mono_font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/cp932.h"
-#include "platform/exception.h"
+#include "system/cp932.h"
+#include "system/exception.h"
 
 namespace marupo {
 namespace {

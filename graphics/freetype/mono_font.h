@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vector_writer.h"
+#include "graphics/vector_writer.h"
 
 namespace marupo {
 

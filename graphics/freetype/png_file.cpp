@@ -1,4 +1,4 @@
-#include "platform/png_file.h"
+#include "graphics/png_file.h"
 
 #include <png.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/exception.h"
-#include "platform/file_replace.h"
-#include "platform/qt/raster_surface.h"
+#include "system/exception.h"
+#include "system/file_replace.h"
+#include "graphics/freetype/raster_surface.h"
 
 namespace marupo {
 namespace {

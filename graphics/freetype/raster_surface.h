@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/shape_sink.h"
+#include "graphics/bitmap.h"
+#include "graphics/shape_sink.h"
 
 namespace marupo {
 

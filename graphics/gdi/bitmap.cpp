@@ -1,7 +1,7 @@
-#include "platform/bitmap.h"
+#include "graphics/bitmap.h"
 
-#include "platform/exception.h"
-#include "platform/win32/win32_surface.h"
+#include "system/exception.h"
+#include "graphics/gdi/win32_surface.h"
 
 namespace marupo {
 

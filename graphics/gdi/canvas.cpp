@@ -1,12 +1,12 @@
 // The canvas over GDI: every operation is the system's own.
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 
 #include <algorithm>
 
-#include "platform/exception.h"
-#include "platform/font.h"
-#include "platform/win32/gdi_objects.h"
-#include "platform/win32/win32_surface.h"
+#include "graphics/font.h"
+#include "graphics/gdi/gdi_objects.h"
+#include "graphics/gdi/win32_surface.h"
+#include "system/exception.h"
 
 namespace marupo {
 namespace {
@@ -16,6 +16,9 @@ COLORREF ToColorRef(const TColor& c) { return RGB(c.red, c.green, c.blue); }
 HPEN MakePen(const TPen& pen) { return CreatePen(PS_SOLID, pen.Width, ToColorRef(pen.Color)); }
 
 }  // namespace
+
+void SurfaceDeleter::operator()(Surface* surface) const { delete surface; }
+ShapeSurface NewShapeSurface(ShapeSink& shapes) { return ShapeSurface(new Surface(shapes)); }
 
 void TCanvas::FillRect(const TRect& rect) {
     if (ShapeSink* shapes = m_surface.Shapes()) return shapes->FillRect(rect, Brush.Color);
@@ -28,7 +31,8 @@ void TCanvas::FillRect(const TRect& rect) {
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     if (ShapeSink* shapes = m_surface.Shapes()) {
-        if (right > left && bottom > top) shapes->Ellipse({left, top, right, bottom}, Pen, Brush.Color);
+        if (right > left && bottom > top)
+            shapes->Ellipse({left, top, right, bottom}, Pen, Brush.Color);
         return;
     }
     const HDC dc = m_surface.Dc();

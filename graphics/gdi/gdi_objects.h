@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ansi_string.h"
-#include "platform/exception.h"
-#include "platform/win32/windows_api.h"
+#include "system/ansi_string.h"
+#include "system/exception.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 

@@ -1,13 +1,13 @@
 // Glyph outlines from GDI: the advances and the cell of the font at the text's em height,
 // as the bitmap's TextOut places the glyphs, and each glyph's outline as the face designs
 // it, unhinted, from the font made at the face's own em, whose coordinates are its units.
-#include "platform/glyph_outline.h"
+#include "graphics/glyph_outline.h"
 
 #include <vector>
 
-#include "platform/exception.h"
-#include "platform/win32/gdi_objects.h"
-#include "platform/win32/wide_text.h"
+#include "system/exception.h"
+#include "graphics/gdi/gdi_objects.h"
+#include "system/win32/wide_text.h"
 
 namespace marupo {
 namespace {

@@ -1,15 +1,15 @@
 // PNG through the Windows Imaging Component, encoded in memory first and then written whole.
-#include "platform/png_file.h"
+#include "graphics/png_file.h"
 
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 // after windows.h
 #include <objbase.h>
 #include <wincodec.h>
 
 #include <vector>
 
-#include "platform/exception.h"
-#include "platform/file_replace.h"
+#include "system/exception.h"
+#include "system/file_replace.h"
 
 namespace marupo {
 namespace {

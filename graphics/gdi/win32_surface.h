@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 
 #include <cstdint>
 
-#include "platform/bitmap.h"
-#include "platform/shape_sink.h"
+#include "graphics/bitmap.h"
+#include "graphics/shape_sink.h"
 
 namespace marupo {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "pdf/pdf_module.h"
-#include "platform/executable_path.h"
+#include "system/executable_path.h"
 
 namespace marupo {
 namespace {

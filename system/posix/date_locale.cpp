@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/date_text.h"
+#include "system/date_text.h"
 
 namespace marupo {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/executable_path.h"
+#include "system/executable_path.h"
 
 #include <filesystem>
 #include <system_error>

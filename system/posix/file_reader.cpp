@@ -1,4 +1,4 @@
-#include "platform/file_reader.h"
+#include "system/file_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/file_replace.h"
+#include "system/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/text_converter.h"
+#include "system/text_converter.h"
 
 namespace marupo {
 namespace {

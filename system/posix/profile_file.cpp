@@ -1,4 +1,4 @@
-#include "platform/profile_file.h"
+#include "system/profile_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/cp932.h"
-#include "platform/file_replace.h"
-#include "platform/profile_text.h"
+#include "system/cp932.h"
+#include "system/file_replace.h"
+#include "system/profile_text.h"
 
 namespace marupo {
 namespace {

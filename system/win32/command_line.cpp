@@ -1,7 +1,7 @@
-#include "platform/command_line.h"
+#include "system/command_line.h"
 
-#include "platform/win32/windows_api.h"
-#include "platform/win32/wide_text.h"
+#include "system/win32/windows_api.h"
+#include "system/win32/wide_text.h"
 // after windows.h
 #include <shellapi.h>
 

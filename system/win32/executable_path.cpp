@@ -1,6 +1,6 @@
-#include "platform/executable_path.h"
+#include "system/executable_path.h"
 
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 

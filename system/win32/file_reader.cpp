@@ -1,10 +1,10 @@
-#include "platform/file_reader.h"
+#include "system/file_reader.h"
 
 #include <algorithm>
 
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win32_error.h"
-#include "platform/win32/windows_api.h"
+#include "system/win32/wide_text.h"
+#include "system/win32/win32_error.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 namespace {

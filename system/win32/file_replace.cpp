@@ -1,12 +1,12 @@
-#include "platform/file_replace.h"
+#include "system/file_replace.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win32_error.h"
-#include "platform/win32/windows_api.h"
+#include "system/win32/wide_text.h"
+#include "system/win32/win32_error.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 namespace {

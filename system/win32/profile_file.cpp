@@ -1,14 +1,14 @@
 // The profile file through the system's own functions, which decide its syntax, encoding
 // and file handling. What is ours sits above them: values that would break their line are
 // refused, and a value cut at the buffer's end never ends in half a character.
-#include "platform/profile_file.h"
+#include "system/profile_file.h"
 
 #include <algorithm>
 
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 
-#include "platform/cp932.h"
-#include "platform/profile_text.h"
+#include "system/cp932.h"
+#include "system/profile_text.h"
 
 namespace marupo {
 namespace {

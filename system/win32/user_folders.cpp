@@ -1,8 +1,8 @@
-#include "platform/user_folders.h"
+#include "system/user_folders.h"
 
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win32_error.h"
-#include "platform/win32/windows_api.h"
+#include "system/win32/wide_text.h"
+#include "system/win32/win32_error.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 

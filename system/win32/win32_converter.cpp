@@ -1,8 +1,8 @@
 // Text conversion through the system's code page functions.
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 
-#include "platform/cp932.h"
-#include "platform/text_converter.h"
+#include "system/cp932.h"
+#include "system/text_converter.h"
 
 namespace marupo {
 namespace {

@@ -1,8 +1,8 @@
 // The clock and the regional settings, as the system gives them.
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 
-#include "platform/cp932.h"
-#include "platform/date_text.h"
+#include "system/cp932.h"
+#include "system/date_text.h"
 
 namespace marupo {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/win32/win32_error.h"
+#include "system/win32/win32_error.h"
 
 #include <string>
 
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 namespace {

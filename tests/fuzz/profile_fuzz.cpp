@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/exception.h"
-#include "platform/profile_text.h"
-#include "platform/str_to_int.h"
+#include "system/exception.h"
+#include "system/profile_text.h"
+#include "system/str_to_int.h"
 
 namespace {
 

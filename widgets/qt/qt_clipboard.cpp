@@ -1,11 +1,11 @@
-#include "platform/qt/qt_clipboard.h"
+#include "widgets/qt/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "platform/exception.h"
-#include "platform/qt/qt_surface.h"
+#include "system/exception.h"
+#include "widgets/qt/qt_surface.h"
 
 namespace marupo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clipboard.h"
+#include "widgets/clipboard.h"
 
 namespace marupo {
 

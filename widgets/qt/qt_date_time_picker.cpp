@@ -1,4 +1,4 @@
-#include "platform/qt/qt_date_time_picker.h"
+#include "widgets/qt/qt_date_time_picker.h"
 
 #include <QKeyEvent>
 

@@ -2,7 +2,7 @@
 
 #include <QDateEdit>
 
-#include "platform/date_text.h"
+#include "system/date_text.h"
 
 namespace marupo {
 

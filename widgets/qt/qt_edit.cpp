@@ -1,12 +1,12 @@
-#include "platform/qt/qt_edit.h"
+#include "widgets/qt/qt_edit.h"
 
 #include <QContextMenuEvent>
 #include <QValidator>
 #include <algorithm>
 #include <tuple>
 
-#include "platform/cp932.h"
-#include "platform/edit_insertion.h"
+#include "system/cp932.h"
+#include "widgets/edit_insertion.h"
 
 namespace marupo {
 namespace {

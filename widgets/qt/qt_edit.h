@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "platform/ansi_string.h"
+#include "system/ansi_string.h"
 
 namespace marupo {
 

@@ -1,11 +1,11 @@
-#include "platform/qt/qt_error_box.h"
+#include "widgets/qt/qt_error_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
 #include <iostream>
 
-#include "platform/widgetset.h"
+#include "widgets/widgetset.h"
 
 namespace marupo {
 

@@ -1,6 +1,6 @@
-#include "platform/qt/qt_guarded_application.h"
+#include "widgets/qt/qt_guarded_application.h"
 
-#include "platform/application.h"
+#include "widgets/application.h"
 
 namespace marupo {
 

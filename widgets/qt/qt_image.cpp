@@ -1,9 +1,9 @@
-#include "platform/qt/qt_image.h"
+#include "widgets/qt/qt_image.h"
 
 #include <QPainter>
 
-#include "platform/image.h"
-#include "platform/qt/qt_surface.h"
+#include "widgets/image.h"
+#include "widgets/qt/qt_surface.h"
 
 namespace marupo {
 

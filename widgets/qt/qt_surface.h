@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "platform/qt/raster_surface.h"
+#include "graphics/freetype/raster_surface.h"
 
 namespace marupo {
 

@@ -1,5 +1,5 @@
 // The components on Qt Widgets.
-#include "platform/qt/qt_widgetset.h"
+#include "widgets/qt/qt_widgetset.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,17 +9,17 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/button.h"
-#include "platform/cp932.h"
-#include "platform/date_time_picker.h"
-#include "platform/edit.h"
-#include "platform/form.h"
-#include "platform/image.h"
-#include "platform/popup_menu.h"
-#include "platform/qt/qt_date_time_picker.h"
-#include "platform/qt/qt_edit.h"
-#include "platform/qt/qt_guarded_application.h"
-#include "platform/qt/qt_image.h"
+#include "widgets/button.h"
+#include "system/cp932.h"
+#include "widgets/date_time_picker.h"
+#include "widgets/edit.h"
+#include "widgets/form.h"
+#include "widgets/image.h"
+#include "widgets/popup_menu.h"
+#include "widgets/qt/qt_date_time_picker.h"
+#include "widgets/qt/qt_edit.h"
+#include "widgets/qt/qt_guarded_application.h"
+#include "widgets/qt/qt_image.h"
 
 namespace marupo {
 namespace {

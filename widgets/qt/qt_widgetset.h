@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/component.h"
+#include "widgets/component.h"
 
 namespace marupo {
 

@@ -1,10 +1,10 @@
 // The message loop and the error box.
-#include "platform/win32/win32_form.h"
+#include "widgets/win32/win32_form.h"
 
 #include <string>
 
-#include "platform/cp932.h"
-#include "platform/win32/wide_text.h"
+#include "system/cp932.h"
+#include "system/win32/wide_text.h"
 
 namespace marupo {
 namespace win32 {

@@ -1,7 +1,7 @@
 // The button as a BUTTON.
-#include "platform/win32/win32_form.h"
+#include "widgets/win32/win32_form.h"
 
-#include "platform/button.h"
+#include "widgets/button.h"
 
 namespace marupo {
 namespace win32 {

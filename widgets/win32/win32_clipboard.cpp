@@ -1,7 +1,7 @@
-#include "platform/win32/win32_clipboard.h"
+#include "widgets/win32/win32_clipboard.h"
 
-#include "platform/exception.h"
-#include "platform/win32/win32_surface.h"
+#include "system/exception.h"
+#include "graphics/gdi/win32_surface.h"
 
 namespace marupo {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 
-#include "platform/clipboard.h"
+#include "widgets/clipboard.h"
 
 namespace marupo {
 

@@ -1,11 +1,11 @@
 // The date picker as the common controls' SysDateTimePick32.
-#include "platform/win32/win32_form.h"
+#include "widgets/win32/win32_form.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
-#include "platform/date_time_picker.h"
+#include "widgets/date_time_picker.h"
 
 namespace marupo {
 namespace win32 {

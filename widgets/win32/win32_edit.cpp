@@ -1,12 +1,12 @@
 // The edit field as a borderless EDIT.
-#include "platform/win32/win32_form.h"
+#include "widgets/win32/win32_form.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "platform/cp932.h"
-#include "platform/edit.h"
-#include "platform/edit_insertion.h"
+#include "system/cp932.h"
+#include "widgets/edit.h"
+#include "widgets/edit_insertion.h"
 
 namespace marupo {
 namespace win32 {

@@ -1,11 +1,11 @@
 // The form: a top-level window with a caption and the system menu, that scales its layout
 // once, paints the image and the circle, hands its children's notifications to them and keeps
 // the focused control across activation.
-#include "platform/win32/win32_form.h"
+#include "widgets/win32/win32_form.h"
 
 #include <algorithm>
 
-#include "platform/win32/win32_clipboard.h"
+#include "widgets/win32/win32_clipboard.h"
 
 namespace marupo {
 namespace win32 {

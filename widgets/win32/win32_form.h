@@ -6,7 +6,7 @@
 // program's handlers. The windows are ANSI windows, so that their texts are CP932 bytes
 // as the program's are; the message loop is Unicode, so that typed double-byte characters
 // arrive whole.
-#include "platform/win32/windows_api.h"
+#include "system/win32/windows_api.h"
 // after windows.h
 #include <commctrl.h>
 
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/exception.h"
-#include "platform/form.h"
-#include "platform/widgetset.h"
-#include "platform/win32/win32_surface.h"
+#include "widgets/application.h"
+#include "system/exception.h"
+#include "widgets/form.h"
+#include "widgets/widgetset.h"
+#include "graphics/gdi/win32_surface.h"
 
 namespace marupo::win32 {
 

@@ -1,8 +1,8 @@
 // The image and the circle, painted by the form on its own surface beneath its child
 // windows: they have no window of their own.
-#include "platform/win32/win32_form.h"
+#include "widgets/win32/win32_form.h"
 
-#include "platform/image.h"
+#include "widgets/image.h"
 
 namespace marupo {
 namespace win32 {

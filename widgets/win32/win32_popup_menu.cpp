@@ -1,9 +1,9 @@
 // The popup menu through TrackPopupMenu.
-#include "platform/win32/win32_form.h"
+#include "widgets/win32/win32_form.h"
 
 #include <optional>
 
-#include "platform/popup_menu.h"
+#include "widgets/popup_menu.h"
 
 namespace marupo {
 namespace win32 {
