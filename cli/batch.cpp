@@ -18,9 +18,12 @@ std::string RowName(int row) { return row == 0 ? "the header row" : "row " + std
 
 const char* EncodingName(CsvEncoding encoding) {
     switch (encoding) {
-        case CsvEncoding::Utf16: return "UTF-16";
-        case CsvEncoding::Cp932: return "code page 932";
-        default: return "UTF-8";
+        case CsvEncoding::Utf16:
+            return "UTF-16";
+        case CsvEncoding::Cp932:
+            return "code page 932";
+        default:
+            return "UTF-8";
     }
 }
 
@@ -58,7 +61,8 @@ class CsvParser {
             if (c == '"') {
                 m_state = State::QuoteInQuoted;
             } else {
-                if (c == '\r' || (c == '\n' && (m_field.empty() || m_field.back() != '\r'))) ++m_line;
+                if (c == '\r' || (c == '\n' && (m_field.empty() || m_field.back() != '\r')))
+                    ++m_line;
                 m_field += c;
             }
             return;
@@ -134,9 +138,12 @@ ConversionResult CheckUtf8(std::string_view text) {
         // The sequence's length and the range of its second byte; the others are 80 to BF.
         std::size_t length = 0;
         unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
         if (length == 0) return {ConversionResult::Stop::Invalid, i};
         for (std::size_t k = 1; k < length; ++k) {
             if (i + k == text.size()) return {ConversionResult::Stop::Incomplete, i};
@@ -151,9 +158,12 @@ ConversionResult CheckUtf8(std::string_view text) {
 
 TextEncoding TextEncodingOf(CsvEncoding encoding) {
     switch (encoding) {
-        case CsvEncoding::Utf16: return TextEncoding::Utf16le;
-        case CsvEncoding::Cp932: return TextEncoding::Cp932;
-        default: return TextEncoding::Utf8;
+        case CsvEncoding::Utf16:
+            return TextEncoding::Utf16le;
+        case CsvEncoding::Cp932:
+            return TextEncoding::Cp932;
+        default:
+            return TextEncoding::Utf8;
     }
 }
 
@@ -174,7 +184,8 @@ std::optional<std::size_t> Decode(ByteSource& source, CsvEncoding encoding,
         if (first && raw.size() < 3 && got != 0) continue;  // room to see a mark
         if (first) {
             first = false;
-            const std::string_view mark = from == TextEncoding::Utf16le ? "\xFF\xFE" : "\xEF\xBB\xBF";
+            const std::string_view mark =
+                from == TextEncoding::Utf16le ? "\xFF\xFE" : "\xEF\xBB\xBF";
             if (from != TextEncoding::Cp932 && raw.compare(0, mark.size(), mark) == 0) {
                 raw.erase(0, mark.size());
                 offset = mark.size();
@@ -230,7 +241,8 @@ CsvEncoding DetectCsvEncoding(ByteSource& source) {
         encoding = CsvEncoding::Utf16;
     } else if (head != "\xEF\xBB\xBF") {
         source.Rewind();
-        if (Decode(source, CsvEncoding::Utf8, [](std::string_view) {})) encoding = CsvEncoding::Cp932;
+        if (Decode(source, CsvEncoding::Utf8, [](std::string_view) {}))
+            encoding = CsvEncoding::Cp932;
     }
     source.Rewind();
     return encoding;
@@ -252,7 +264,8 @@ void ReadCsvRows(ByteSource& source, CsvEncoding encoding,
 std::vector<std::vector<std::string>> CsvRows(std::string_view text, CsvEncoding encoding) {
     TextSource source{std::string(text)};
     std::vector<std::vector<std::string>> rows;
-    ReadCsvRows(source, encoding, [&](int, std::vector<std::string>& fields) { rows.push_back(fields); });
+    ReadCsvRows(source, encoding,
+                [&](int, std::vector<std::string>& fields) { rows.push_back(fields); });
     return rows;
 }
 
@@ -273,14 +286,19 @@ bool IsBatchHeader(const std::vector<std::string>& fields) {
     return true;
 }
 
-int BatchNumberDigits(int rows) { return std::max(4, static_cast<int>(std::to_string(rows).size())); }
+int BatchNumberDigits(int rows) {
+    return std::max(4, static_cast<int>(std::to_string(rows).size()));
+}
 
 std::string BatchFileName(int row, std::string_view bottom, int digits) {
     constexpr std::size_t kMaxTextBytes = 60;
     std::string safe;
     for (std::size_t i = 0; i < bottom.size();) {
         const auto lead = static_cast<unsigned char>(bottom[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+        std::size_t length = lead < 0x80             ? 1
+                             : (lead & 0xE0) == 0xC0 ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                                                     : 4;
         length = std::min(length, bottom.size() - i);
         if (safe.size() + length > kMaxTextBytes) break;
         if (length == 1) {

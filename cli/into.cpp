@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/jobs.h"
+#include "graphics/vector_picture.h"
 #include "pdf/pdf_update.h"
 #include "system/cp932.h"
 #include "system/file_reader.h"
 #include "system/file_replace.h"
-#include "graphics/vector_picture.h"
 
 namespace marupo {
 namespace {
@@ -99,8 +100,12 @@ CLI::Option* AddIntoOptions(CLI::App& app, IntoOptions& into) {
     return document;
 }
 
-void StampInto(const IntoOptions& into, const PictureFormat& format, const StampInputs& inputs,
-               const AnsiString& dateText, const std::string& output) {
+int RunInto(const Request& request) {
+    const StampInputs inputs = StampInputsOf(request);
+    const AnsiString dateText = DateText(inputs.date, request.datePattern, request.separator);
+    const IntoOptions& into = request.into;
+    const PictureFormat& format = request.format;
+    const std::string& output = request.output;
     PdfStampPlace place = into.place;
     if (place.page < 1)
         throw EPdfRefused("--page " + std::to_string(place.page) + ": pages are counted from 1");
@@ -130,6 +135,7 @@ void StampInto(const IntoOptions& into, const PictureFormat& format, const Stamp
     const std::string_view stamped[] = {document, update};
     if (const std::error_code error = ReplaceFileContents(output, stamped))
         throw EWriteError(output, error);
+    return 0;
 }
 
 }  // namespace marupo

@@ -1,0 +1,150 @@
+// The batch's job: one picture per row of a CSV file.
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "cli/jobs.h"
+#include "graphics/png_file.h"
+#include "system/command_line.h"
+#include "system/executable_path.h"
+#include "system/str_to_int.h"
+
+namespace marupo {
+namespace {
+
+// The batch's CSV file, read in pieces where it is a file; a pipe or a device (standard
+// input, a FIFO) is read whole first, since it can be read only once.
+std::unique_ptr<ByteSource> OpenCsv(const std::string& path) {
+    if (const std::optional<std::string> reason = UnreadableReason(path))
+        throw BadInput{"--batch: cannot read " + path + ": " + *reason};
+    std::error_code error;
+    if (std::filesystem::is_regular_file(PathOf(path), error)) {
+        auto file = std::make_unique<FileSource>(path);
+        if (file->IsOpen()) return file;
+    }
+    errno = 0;
+    std::ifstream stream(PathOf(path), std::ios::binary);
+    if (!stream)
+        throw BadInput{"--batch: cannot read " + path + ": " +
+                       std::generic_category().message(errno ? errno : EACCES)};
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return std::make_unique<TextSource>(contents.str());
+}
+
+// The folder of a batch's pictures, made where it is missing (its parent must exist).
+void MakeFolder(const std::string& outDir) {
+    const std::filesystem::path folder = PathOf(outDir);
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return;
+    if (std::filesystem::exists(folder, error))
+        throw BadInput{"--out-dir: " + outDir + " is no folder"};
+    if (!std::filesystem::create_directory(folder, error) || error)
+        throw Exception("cannot create " + outDir + ": " + error.message());
+}
+
+}  // namespace
+
+// One picture per row after the header, into the folder; a row with a problem is reported
+// with its number and skipped. The file is read through first, so that a file that is no
+// batch (not text, no header, no rows) is refused before anything is made. A write that
+// fails for want of room ends the batch there. Status 0 when every row was written, 2 when
+// a row was bad input, 1 when a picture could not be written.
+int RunBatch(const Request& request) {
+    const std::string& csv = request.csv;
+    const std::string& outDir = request.outDir;
+    CsvEncoding encoding = request.encoding;
+    const std::unique_ptr<ByteSource> source = OpenCsv(csv);
+    int rows = 0;
+    try {
+        if (encoding == CsvEncoding::Detect) encoding = DetectCsvEncoding(*source);
+        ReadCsvRows(*source, encoding, [&](int row, std::vector<std::string>& fields) {
+            if (row == 0 && !IsBatchHeader(fields)) {
+                throw BadInput{"the first row is not the header \"" + std::string(kBatchHeader) +
+                               "\" (date and size may be left out)"};
+            }
+            rows = row;
+        });
+        source->Rewind();
+    } catch (const BadInput& e) {
+        throw BadInput{"--batch: " + csv + ": " + e.message};
+    } catch (const Exception& e) {
+        throw BadInput{"--batch: " + csv + ": " + e.Message()};
+    }
+    if (rows == 0) throw BadInput{"--batch: " + csv + ": no rows"};
+    MakeFolder(outDir);
+
+    const char mark = SystemPathRules().folderMarks.front();
+    const std::string prefix = outDir.back() == mark ? outDir : outDir + mark;
+    const int digits = BatchNumberDigits(rows);
+
+    const bool progress = ErrorIsTerminal();
+    KeepFreedMemoryForReuse();
+    int status = 0;
+    int written = 0;
+    std::unique_ptr<TBitmap> picture;
+    // A complaint on a line of its own, below the progress line where there is one.
+    const auto complain = [&](const std::string& message) {
+        PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: ") + message);
+    };
+    struct OutOfRoom {};
+    const auto drawRow = [&](int number, const std::vector<std::string>& row) {
+        if (number == 0) return;
+        const auto report = [&](const std::string& message, int rowStatus) {
+            complain("row " + std::to_string(number) + ": " + message);
+            status = status == 0 || rowStatus == kCannotWrite ? rowStatus : status;
+        };
+        try {
+            if (row.size() < 2 || row.size() > 4)
+                throw BadInput{"has " + std::to_string(row.size()) + " fields, not 2 to 4"};
+            StampInputs inputs;
+            inputs.topText = StampText("top text", row[0]);
+            inputs.bottomText = StampText("bottom text", row[1]);
+            inputs.date = row.size() > 2 && !row[2].empty() ? ParseDate(row[2], "date")
+                                                            : request.date.value_or(Now());
+            inputs.fontSize = request.fontSize;
+            if (row.size() > 3 && !row[3].empty()) {
+                try {
+                    inputs.fontSize = StrToInt(AnsiString(row[3]));
+                } catch (const EConvertError& e) {
+                    throw BadInput{"font size: " + e.Message()};
+                }
+            }
+            DrawStampWithDateText(picture, PngDrawing(request.format, request.png), inputs,
+                                  DateText(inputs.date, request.datePattern, request.separator));
+            SavePngFile(*picture, prefix + BatchFileName(number, row[1], digits), request.png,
+                        AtLink::Replace);
+            ++written;
+        } catch (const BadInput& e) {
+            report(e.message, kBadInput);
+        } catch (const EWriteError& e) {
+            if (!IsLackOfSpace(e.Reason())) {
+                report(e.Message(), kCannotWrite);
+            } else {
+                report(e.Message() + "; the batch stops there, " + std::to_string(written) +
+                           " of " + std::to_string(rows) + " pictures written",
+                       kCannotWrite);
+                throw OutOfRoom{};
+            }
+        } catch (const Exception& e) {
+            report(e.Message(), kCannotWrite);
+        }
+        if (progress) {
+            PrintProgress(std::to_string(number) + "/" + std::to_string(rows) + " rows, " +
+                          std::to_string(written) + " pictures");
+        }
+    };
+    try {
+        ReadCsvRows(*source, encoding,
+                    [&](int number, std::vector<std::string>& row) { drawRow(number, row); });
+    } catch (const OutOfRoom&) {
+        return kCannotWrite;
+    } catch (const Exception& e) {
+        complain("--batch: " + csv + ": " + e.Message());  // the file changed under the batch
+        return kBadInput;
+    }
+    if (progress) PrintErrorLine("");
+    return status;
+}
+
+}  // namespace marupo

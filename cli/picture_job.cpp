@@ -1,0 +1,27 @@
+#include <memory>
+
+#include "cli/jobs.h"
+#include "graphics/png_file.h"
+#include "graphics/vector_picture.h"
+
+namespace marupo {
+
+int RunPicture(const Request& request) {
+    const StampInputs inputs = StampInputsOf(request);
+    const AnsiString dateText = DateText(inputs.date, request.datePattern, request.separator);
+    const PictureFormat& format = request.format;
+    if (request.vectorFormat) {
+        // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
+        TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
+                               {*request.vectorFormat, request.transparent, 96 * format.scale});
+        PaintStamp(picture.Canvas(), format, inputs, dateText);
+        picture.SaveToFile(request.output);
+    } else {
+        std::unique_ptr<TBitmap> picture;
+        DrawStampWithDateText(picture, PngDrawing(format, request.png), inputs, dateText);
+        SavePngFile(*picture, request.output, request.png);
+    }
+    return 0;
+}
+
+}  // namespace marupo
