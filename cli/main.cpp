@@ -39,5 +39,11 @@ int main(int argc, char** argv) {
     } catch (const Exception& e) {
         PrintErrorLine("marupo-render: " + e.Message());
         return kCannotWrite;
+    } catch (const std::exception& e) {  // a failure of the library's, in one line all the same
+        PrintErrorLine(std::string("marupo-render: ") + e.what());
+        return kCannotWrite;
+    } catch (...) {
+        PrintErrorLine("marupo-render: a failure that says nothing of itself");
+        return kCannotWrite;
     }
 }

@@ -12,6 +12,7 @@
 #include "settings/settings_file.h"
 #include "stamp/date_pattern.h"
 #include "system/cp932.h"
+#include "system/profile_file.h"
 #include "system/str_to_int.h"
 
 namespace marupo {
@@ -72,7 +73,12 @@ CsvEncoding CsvEncodingNamed(const std::string& name) {
 StampInputs ReadSettings(const std::string& path, bool takesFontSize) {
     if (const std::optional<std::string> reason = UnreadableReason(path))
         throw BadInput{"--from-settings: cannot read " + path + ": " + *reason};
-    const std::optional<StoredStamp> stored = ReadStoredStamp(path);
+    std::optional<StoredStamp> stored;
+    try {
+        stored = ReadStoredStamp(ProfilePathOf(path));
+    } catch (const Exception& e) {
+        throw BadInput{"--from-settings: " + e.Message()};
+    }
     if (!stored)
         throw BadInput{"--from-settings: " + path + " holds no stamp (no \"Name\" under [Marupo])"};
     StampInputs inputs;

@@ -78,8 +78,10 @@ std::string WindowSettingsPath() {
 }
 
 std::string RendererSettingsPath() {
-    return kInConfigHome ? ConfigHomeSettingsPath()
-                         : SettingsPathBeside(ExecutablePath(), SystemPathRules());
+    if (kInConfigHome) return ConfigHomeSettingsPath();
+    PathRules utf8 = SystemPathRules();
+    utf8.ansiDoubleByte = false;  // no byte of a UTF-8 character's tail is a folder mark
+    return SettingsPathBeside(ExecutablePathUtf8(), utf8);
 }
 
 std::optional<StoredStamp> ReadStoredStamp(const std::string& settingsPath) {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "system/executable_path.h"
 #include "settings/stamp_fields.h"
+#include "system/executable_path.h"
 
 namespace marupo {
 
@@ -27,7 +27,8 @@ std::string SettingsPathIn(const std::string& configHome);
 // the program is copied; the build made for installing into a folder where no user may
 // write keeps it in the user's configuration folder (XDG_CONFIG_HOME, else ~/.config). The
 // choice is made when the program is built (MARUPO_SETTINGS_IN_CONFIG_HOME). Throws
-// Exception where the user has no configuration folder.
+// Exception where the user has no configuration folder. The window's path is the one the
+// profile functions take (profile_file.h); the renderer's is UTF-8, as all its paths are.
 std::string WindowSettingsPath();
 std::string RendererSettingsPath();
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "system/ansi_string.h"
 #include "stamp/size_presets.h"
+#include "system/ansi_string.h"
 
 namespace marupo {
 

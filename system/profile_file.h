@@ -25,6 +25,14 @@ AnsiString ReadProfileString(const std::string& path, const AnsiString& section,
 bool WriteProfileString(const std::string& path, const AnsiString& section, const AnsiString& key,
                         const AnsiString& value);
 
+// A path in UTF-8 as the profile functions take it. On Windows they are the system's ANSI
+// functions, whose values are the bytes that this file's settings are (a Unicode form would
+// convert them), so the path goes to them in the ANSI code page: the full path, so that a
+// bare name means the current folder and not the system's, or where the code page cannot
+// hold it, the system's short form of it. Throws Exception where neither names the file.
+// Elsewhere the path as it is.
+std::string ProfilePathOf(const std::string& utf8Path);
+
 // Asks the system to write out what it holds of the file; reports nothing. Where every
 // write goes straight to the file, it does nothing.
 void FlushProfileFile(const std::string& path);

@@ -12,6 +12,7 @@
 
 #include "file_testing.h"
 #include "process_testing.h"
+#include "system/cp932.h"
 
 namespace marupo {
 namespace {
@@ -45,9 +46,7 @@ class WindowsRenderer : public testing::Test {
         return RunToEnd(QStringLiteral(MARUPO_RENDER_PATH), arguments);
     }
     // Wine shows the Linux file system as drive Z:.
-    static QString OnDriveZ(const QString& path) {
-        return "Z:" + QString(path).replace('/', '\\');
-    }
+    static QString OnDriveZ(const QString& path) { return "Z:" + QString(path).replace('/', '\\'); }
 
     QString m_exe;
     QTemporaryDir m_dir;
@@ -63,9 +62,12 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
         {"normal preset", {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "10"}},
         {"small preset", {"--top", "東京本社", "--bottom", "山田太郎", "--font-size", "8"}},
         {"empty texts", {"--top", "", "--bottom", "", "--font-size", "10"}},
-        {"font size without preset", {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "12"}},
-        {"text off the right edge", {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "16"}},
-        {"half-width and Latin", {"--top", "ﾏﾙﾎﾟ作成ABC", "--bottom", "郎部山", "--font-size", "10"}},
+        {"font size without preset",
+         {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "12"}},
+        {"text off the right edge",
+         {"--top", "○○支部", "--bottom", "見本花子", "--font-size", "16"}},
+        {"half-width and Latin",
+         {"--top", "ﾏﾙﾎﾟ作成ABC", "--bottom", "郎部山", "--font-size", "10"}},
         {"another year", {"--top", "営業部", "--bottom", "髙橋", "--date", "1999-12-31"}},
         {"era date and ink",
          {"--top", "営業部", "--bottom", "山田", "--date", "2019-05-01", "--date-format",
@@ -73,13 +75,15 @@ TEST_F(WindowsRenderer, DrawsTheSamePixelsAsTheLinuxRenderer) {
         {"transparent", {"--top", "○○支部", "--bottom", "見本花子", "--transparent"}},
         {"scale 4", {"--top", "○○支部", "--bottom", "見本花子", "--scale", "4"}},
         {"300 dpi, large", {"--top", "支", "--bottom", "花", "--font-size", "16", "--dpi", "300"}},
-        {"scale 7, small", {"--top", "東京本社", "--bottom", "山田太郎", "--font-size", "8",
-                            "--scale", "7"}},
+        {"scale 7, small",
+         {"--top", "東京本社", "--bottom", "山田太郎", "--font-size", "8", "--scale", "7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList stamp = c.stamp;
-        if (!stamp.contains("--date")) stamp << "--date" << "2024-05-01";
+        if (!stamp.contains("--date"))
+            stamp << "--date"
+                  << "2024-05-01";
         const QString linuxPng = m_dir.filePath("linux.png");
         const QString windowsPng = m_dir.filePath("windows.png");
         const Finished linux = Linux(stamp + QStringList{"-o", linuxPng});
@@ -113,13 +117,16 @@ TEST_F(WindowsRenderer, WritesTheSameVectorsAsTheLinuxRenderer) {
          "gge年m月d日", "--color", "藍", "--transparent"},
         {"--top", "ﾏﾙﾎﾟ(株)", "--bottom", "髙橋", "--scale", "16", "--date", "1989-01-08",
          "--date-format", "gg.ee.mm.dd"},
-        {"--top", "○○支部○○支部○○支部○○支部", "--bottom", "", "--color", "#ffffff", "--transparent"},
+        {"--top", "○○支部○○支部○○支部○○支部", "--bottom", "", "--color", "#ffffff",
+         "--transparent"},
     };
     for (const QStringList& stamp : cases) {
         for (const char* format : {"svg", "pdf"}) {
             SCOPED_TRACE(stamp.join(' ').toStdString() + " as " + format);
             QStringList arguments = stamp;
-            if (!arguments.contains("--date")) arguments << "--date" << "2024-05-01";
+            if (!arguments.contains("--date"))
+                arguments << "--date"
+                          << "2024-05-01";
             const QString linux = m_dir.filePath(QString("linux.") + format);
             const QString windows = m_dir.filePath(QString("windows.") + format);
             const Finished l = Linux(arguments + QStringList{"-o", linux});
@@ -130,7 +137,8 @@ TEST_F(WindowsRenderer, WritesTheSameVectorsAsTheLinuxRenderer) {
             const std::string b = ReadBytes(windows.toStdString());
             EXPECT_GT(a.size(), 1000u);
             EXPECT_TRUE(a == b) << "the files differ from byte "
-                                << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+                                << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                                       a.begin();
         }
     }
 }
@@ -143,9 +151,10 @@ TEST_F(WindowsRenderer, BatchWritesTheSameFilesAsTheLinuxRenderer) {
                "a,😀\n");
     // The same rows as Excel saves them in code page 932.
     const QString cp932 = m_dir.filePath("members-cp932.csv");
-    WriteBytes(cp932.toStdString(),
-               "top,bottom,date,size\r\n\x81\x9B\x81\x9B\x8E\x78\x95\x94,\x8E\x52\x93\x63\x91\xBE"
-               "\x98\x59,2024-05-01,10\r\n\x89\x63\x8B\xC6\x95\x94,../\x89\xD4\x8E\x71,2019-05-01,16\r\n");
+    WriteBytes(
+        cp932.toStdString(),
+        "top,bottom,date,size\r\n\x81\x9B\x81\x9B\x8E\x78\x95\x94,\x8E\x52\x93\x63\x91\xBE"
+        "\x98\x59,2024-05-01,10\r\n\x89\x63\x8B\xC6\x95\x94,../\x89\xD4\x8E\x71,2019-05-01,16\r\n");
     struct Case {
         const char* name;
         QString csv;
@@ -184,7 +193,8 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         {"no CP932 form", {"--top", "😀", "--bottom", "b", "-o", "x.png"}, 2},
         {"missing folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\no\\x.png"}, 1},
         {"stamping into a PDF, which needs qpdf",
-         {"--top", "a", "--bottom", "b", "--into", folder + "\\in.pdf", "-o", folder + "\\x.pdf"}, 2},
+         {"--top", "a", "--bottom", "b", "--into", folder + "\\in.pdf", "-o", folder + "\\x.pdf"},
+         2},
         {"the NUL device", {"--top", "a", "--bottom", "b", "-o", "NUL"}, 0},
         {"the NUL device in a folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\nul"}, 0},
         {"a batch with -o", {"--batch", "a.csv", "--out-dir", folder, "-o", "x.png"}, 2},
@@ -199,8 +209,10 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
     }
     EXPECT_EQ(QImage(m_dir.filePath("ok.png")).size(), QSize(76, 76));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("x.pdf")));
-    const Finished into = Windows({"--top", "a", "--bottom", "b", "--into", "in.pdf", "-o", "x.pdf"});
-    EXPECT_EQ(into.errors.trimmed(), "marupo-render: --into: stamping into a PDF file comes from the Linux build");
+    const Finished into =
+        Windows({"--top", "a", "--bottom", "b", "--into", "in.pdf", "-o", "x.pdf"});
+    EXPECT_EQ(into.errors.trimmed(),
+              "marupo-render: --into: stamping into a PDF file comes from the Linux build");
     EXPECT_EQ(ReadBytes(notes), "notes\r\n") << "a file of the user's was overwritten";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"ok.png", "ok.png.tmp"}));
 
@@ -208,6 +220,84 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
     const Finished piped = Windows({"--top", "a", "--bottom", "b", "-o", "-"});
     EXPECT_EQ(piped.status, 0) << piped.errors.toStdString();
     EXPECT_EQ(QImage::fromData(piped.outBytes, "PNG").size(), QSize(76, 76));
+}
+
+// The program unpacked into a folder with a Japanese name, as users do, and files with
+// Japanese names, one of them a name that code page 932 cannot hold: every option that
+// takes a path reaches its file, bare names from the current folder, and whatever is
+// refused says so in a line, never ending the program without one.
+TEST_F(WindowsRenderer, JapaneseNamesReachTheirFiles) {
+    const QString folder = m_dir.filePath("配布 マルポ");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString exe = folder + "/marupo-render.exe";
+    ASSERT_TRUE(QFile::copy(m_exe, exe));
+    const auto settings = [](const char* top, const char* bottom) {
+        return "[Marupo]\r\nGC=" + ToAnsi(top).Bytes() + "\r\nName=" + ToAnsi(bottom).Bytes() +
+               "\r\nFontSize=10\r\n";
+    };
+    const auto at = [&](const QString& name) { return (folder + "/" + name).toStdString(); };
+    WriteBytes(at("marupo.ini"), settings("○○支部", "見本花子"));
+    WriteBytes(at("設定.ini"), settings("営業部", "山田"));
+    WriteBytes(at("𠮷.ini"), settings("総務部", "吉田"));
+    WriteBytes(at("名簿.csv"), "top,bottom\n営業部,山田\n総務部,吉田\n");
+    WriteBytes(at("稟議書.pdf"), "%PDF-1.7\n");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int status;
+        QString written;    // the picture made, where one is
+        QStringList stamp;  // what it shows
+    };
+    const Case cases[] = {
+        {"the window's settings beside the program",
+         {"--from-settings", "-o", "印影.png"},
+         0,
+         "印影.png",
+         {"--top", "○○支部", "--bottom", "見本花子"}},
+        {"settings by a Japanese name",
+         {"--from-settings", "設定.ini", "-o", "a.png"},
+         0,
+         "a.png",
+         {"--top", "営業部", "--bottom", "山田"}},
+        {"settings by a bare name",
+         {"--from-settings", "marupo.ini", "-o", "b.png"},
+         0,
+         "b.png",
+         {"--top", "○○支部", "--bottom", "見本花子"}},
+        {"settings by a name beyond code page 932",
+         {"--from-settings", "𠮷.ini", "-o", "c.png"},
+         0,
+         "c.png",
+         {"--top", "総務部", "--bottom", "吉田"}},
+        {"a picture by a name beyond code page 932",
+         {"--top", "営業部", "--bottom", "山田", "-o", "𠮷野家.png"},
+         0,
+         "𠮷野家.png",
+         {"--top", "営業部", "--bottom", "山田"}},
+        {"a batch into a Japanese folder",
+         {"--batch", "名簿.csv", "--out-dir", "出力"},
+         0,
+         "出力/0002-吉田.png",
+         {"--top", "総務部", "--bottom", "吉田"}},
+        {"a PDF file by a Japanese name",
+         {"--top", "a", "--bottom", "b", "--into", "稟議書.pdf", "-o", "承認.pdf"},
+         2,
+         "",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Finished run =
+            RunToEnd("sh", QStringList{"-c", "cd \"$1\" && shift && exec sh \"$0\" \"$@\"",
+                                       QStringLiteral(MARUPO_WINE_RUN), folder, exe} +
+                               c.arguments + QStringList{"--date", "2024-05-01"});
+        EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
+        EXPECT_LE(run.errors.count('\n'), 1) << run.errors.toStdString();
+        if (c.written.isEmpty()) continue;
+        const QString linuxPng = m_dir.filePath("linux.png");
+        ASSERT_EQ(Linux(c.stamp + QStringList{"--date", "2024-05-01", "-o", linuxPng}).status, 0);
+        EXPECT_EQ(QImage(folder + "/" + c.written), QImage(linuxPng)) << c.written.toStdString();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 namespace marupo {
 
+std::string ExecutablePathUtf8() { return ExecutablePath(); }
+
 std::string ExecutablePath() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -36,7 +36,9 @@ class Converter {
             if (rc != static_cast<std::size_t>(-1)) continue;
             if (errno == E2BIG) continue;
             const std::size_t consumed = input.size() - inLeft;
-            return {errno == EINVAL ? ConversionResult::Stop::Incomplete : ConversionResult::Stop::Invalid, consumed};
+            return {errno == EINVAL ? ConversionResult::Stop::Incomplete
+                                    : ConversionResult::Stop::Invalid,
+                    consumed};
         }
         return {ConversionResult::Stop::Done, input.size()};
     }
@@ -47,9 +49,12 @@ class Converter {
 
 constexpr const char* IconvName(TextEncoding encoding) {
     switch (encoding) {
-        case TextEncoding::Cp932: return "CP932";
-        case TextEncoding::Utf8: return "UTF-8";
-        case TextEncoding::Utf16le: return "UTF-16LE";
+        case TextEncoding::Cp932:
+            return "CP932";
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf16le:
+            return "UTF-16LE";
     }
     return "UTF-8";
 }

@@ -130,6 +130,8 @@ bool WriteProfileString(const std::string& path, const AnsiString& section, cons
     return encoded && !ReplaceFileContents(path, *encoded);
 }
 
+std::string ProfilePathOf(const std::string& utf8Path) { return utf8Path; }
+
 void FlushProfileFile(const std::string&) {}
 
 }  // namespace marupo

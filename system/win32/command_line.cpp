@@ -1,7 +1,7 @@
 #include "system/command_line.h"
 
-#include "system/win32/windows_api.h"
 #include "system/win32/wide_text.h"
+#include "system/win32/windows_api.h"
 // after windows.h
 #include <shellapi.h>
 
@@ -13,7 +13,8 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
     if (!wide) return {argv, argv + argc};
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i) {
-        const int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        const int length =
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
         std::string utf8(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
         if (length > 1)
             WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), length, nullptr, nullptr);

@@ -4,11 +4,14 @@
 #include "system/profile_file.h"
 
 #include <algorithm>
-
-#include "system/win32/windows_api.h"
+#include <optional>
+#include <string>
 
 #include "system/cp932.h"
+#include "system/exception.h"
 #include "system/profile_text.h"
+#include "system/win32/wide_text.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 namespace {
@@ -26,13 +29,57 @@ AnsiString WholeCharacters(const std::string& bytes) {
     return AnsiString(bytes.substr(0, end));
 }
 
+// The wide path in the ANSI code page, where the code page holds every character of it.
+std::optional<std::string> InAnsiCodePage(const std::wstring& path) {
+    const int size = static_cast<int>(path.size());
+    BOOL lost = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), size, nullptr,
+                                           0, nullptr, &lost);
+    if (lost || (length == 0 && size > 0)) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), size, bytes.data(), length,
+                        nullptr, &lost);
+    if (lost) return std::nullopt;
+    return bytes;
+}
+
+// What a wide function of the system writes into a buffer that it sizes itself.
+template <typename Call>
+std::wstring Wide(Call call) {
+    std::wstring text(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = call(text.data(), static_cast<DWORD>(text.size()));
+        if (length == 0) return std::wstring();
+        if (length < text.size()) {
+            text.resize(length);
+            return text;
+        }
+        text.resize(length);  // the size it asks for, its NUL included
+    }
+}
+
 }  // namespace
+
+std::string ProfilePathOf(const std::string& utf8Path) {
+    const std::wstring wide = WideOf(utf8Path);
+    const std::wstring full = Wide([&](wchar_t* buffer, DWORD size) {
+        return GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+    });
+    if (const std::optional<std::string> bytes = InAnsiCodePage(full.empty() ? wide : full))
+        return *bytes;
+    const std::wstring shortened = Wide(
+        [&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(full.c_str(), buffer, size); });
+    if (const std::optional<std::string> bytes = InAnsiCodePage(shortened)) return *bytes;
+    throw Exception(utf8Path +
+                    ": the system's profile functions take only names of its code "
+                    "page, and the file has no short name of that kind");
+}
 
 AnsiString ReadProfileString(const std::string& path, const AnsiString& section,
                              const AnsiString& key) {
     char buffer[kValueBuffer];
-    const DWORD copied = GetPrivateProfileStringA(section.Bytes().c_str(), key.Bytes().c_str(),
-                                                  "", buffer, kValueBuffer, path.c_str());
+    const DWORD copied = GetPrivateProfileStringA(section.Bytes().c_str(), key.Bytes().c_str(), "",
+                                                  buffer, kValueBuffer, path.c_str());
     // The value ends at its first NUL: where the cut falls inside a double-byte character
     // the system leaves a NUL in its place.
     std::string value(buffer, std::min<DWORD>(copied, kValueBuffer - 1));

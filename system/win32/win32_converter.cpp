@@ -1,8 +1,7 @@
 // Text conversion through the system's code page functions.
-#include "system/win32/windows_api.h"
-
 #include "system/cp932.h"
 #include "system/text_converter.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 namespace {
@@ -43,8 +42,7 @@ bool ToWide(TextEncoding from, std::string_view input, std::wstring& wide) {
         }
         // A lone surrogate is no character.
         return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
-                                   static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                   nullptr) > 0;
+                                   static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr) > 0;
     }
     const UINT codePage = from == TextEncoding::Cp932 ? kCp932 : CP_UTF8;
     const int size = static_cast<int>(input.size());
@@ -89,8 +87,7 @@ bool FromWide(TextEncoding to, const std::wstring& wide, std::string& output) {
     return true;
 }
 
-bool ConvertPiece(TextEncoding to, TextEncoding from, std::string_view input,
-                  std::string& output) {
+bool ConvertPiece(TextEncoding to, TextEncoding from, std::string_view input, std::string& output) {
     std::wstring wide;
     return ToWide(from, input, wide) && FromWide(to, wide, output);
 }

@@ -1,8 +1,7 @@
 // The clock and the regional settings, as the system gives them.
-#include "system/win32/windows_api.h"
-
 #include "system/cp932.h"
 #include "system/date_text.h"
+#include "system/win32/windows_api.h"
 
 namespace marupo {
 namespace {
