@@ -72,8 +72,6 @@ Options CommandLine::Parse(std::vector<std::string> arguments) {
     if (!arguments.empty()) arguments.erase(arguments.begin());
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
     m_app.parse(arguments);
-    m_options.topGiven = m_app.count("--top") > 0;
-    m_options.bottomGiven = m_app.count("--bottom") > 0;
     m_options.fontSizeGiven = m_app.count("--font-size") > 0;
     m_options.scaleGiven = m_app.count("--scale") > 0;
     m_options.settingsGiven = m_app.count("--from-settings") > 0;

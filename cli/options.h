@@ -12,8 +12,8 @@
 namespace marupo {
 
 struct Options {
-    std::string top;
-    std::string bottom;
+    std::optional<std::string> top;
+    std::optional<std::string> bottom;
     std::optional<std::string> date;
     int fontSize = 10;
     std::string output;
@@ -28,8 +28,6 @@ struct Options {
     std::string csvEncoding = "detect";
     IntoOptions into;
     // Which were given at all, where a default and an absent option mean different things.
-    bool topGiven = false;
-    bool bottomGiven = false;
     bool fontSizeGiven = false;
     bool scaleGiven = false;
     bool settingsGiven = false;

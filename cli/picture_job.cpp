@@ -12,8 +12,9 @@ int RunPicture(const Request& request) {
     const PictureFormat& format = request.format;
     if (request.vectorFormat) {
         // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
-        TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
-                               {*request.vectorFormat, request.transparent, 96 * format.scale});
+        TVectorPicture picture(
+            format.width, format.height, format.pixelsPerInch,
+            {*request.vectorFormat, request.png.transparentWhite, 96 * format.scale});
         PaintStamp(picture.Canvas(), format, inputs, dateText);
         picture.SaveToFile(request.output);
     } else {

@@ -163,7 +163,6 @@ PictureFormat PngDrawing(PictureFormat format, const PngOptions& png) {
 Request RequestFrom(const Options& o) {
     Request request;
     request.format.ink = ParseColor(o.color);
-    request.transparent = o.transparent;
     request.png.transparentWhite = o.transparent;
     // A white ink is drawn in a stand-in, so that it stays opaque on transparent paper.
     if (o.transparent && request.format.ink == clWhite) request.png.inkShownAs = clWhite;
@@ -211,8 +210,8 @@ Request RequestFrom(const Options& o) {
         request.job = Request::Job::Into;
         request.into = o.into;
     }
-    if (o.topGiven) request.top = o.top;
-    if (o.bottomGiven) request.bottom = o.bottom;
+    request.top = o.top;
+    request.bottom = o.bottom;
     if (o.settingsGiven) request.settings = o.settings.value_or("");
     return request;
 }

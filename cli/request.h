@@ -30,8 +30,7 @@ struct Request {
     Job job = Job::Picture;
 
     PictureFormat format;  // the ink and the scale
-    PngOptions png;
-    bool transparent = false;
+    PngOptions png;        // its transparentWhite is --transparent's, for vectors too
     std::string datePattern;
     std::string separator;          // the locale's, UTF-8
     std::optional<TDateTime> date;  // where given, else today

@@ -9,9 +9,6 @@
 namespace marupo {
 namespace {
 
-bool IsPdfSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 // Digits from at, as many as there are: at least one, "." and at least one more.

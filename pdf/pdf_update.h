@@ -11,6 +11,11 @@
 
 namespace marupo {
 
+// PDF's white-space characters, which separate its tokens.
+inline bool IsPdfSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
 // The highest object number a PDF file may have (the format's limit, which readers keep).
 inline constexpr long long kPdfMaxObjectNumber = 8'388'607;
 

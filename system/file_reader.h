@@ -25,7 +25,6 @@ class FileReader {
     // where a read failed (Error() says why). A string reserved for the whole file holds it
     // once.
     bool ReadUpTo(std::string& bytes, std::size_t until);
-    bool AtEnd() const { return m_atEnd; }
 
   private:
     std::intptr_t m_handle = -1;  // the system's descriptor or handle

@@ -200,7 +200,8 @@ std::string RectangleText(const QPDFObjectHandle::Rectangle& r) {
 // forms and signing, 3 those and annotations; 0 where the document is not certified.
 int CertificationLevel(QPDF& pdf) {
     QPDFObjectHandle perms = pdf.getRoot().getKey("/Perms");
-    QPDFObjectHandle signature = perms.isDictionary() ? perms.getKey("/DocMDP") : perms;
+    if (!perms.isDictionary()) return 0;
+    QPDFObjectHandle signature = perms.getKey("/DocMDP");
     if (!signature.isDictionary()) return 0;
     QPDFObjectHandle references = signature.getKey("/Reference");
     for (int i = 0; references.isArray() && i < references.getArrayNItems(); ++i) {
@@ -209,7 +210,8 @@ int CertificationLevel(QPDF& pdf) {
         QPDFObjectHandle method = reference.getKey("/TransformMethod");
         if (!method.isName() || method.getName() != "/DocMDP") continue;
         QPDFObjectHandle params = reference.getKey("/TransformParams");
-        QPDFObjectHandle level = params.isDictionary() ? params.getKey("/P") : params;
+        if (!params.isDictionary()) break;
+        QPDFObjectHandle level = params.getKey("/P");
         if (level.isInteger() && level.getIntValue() >= 1 && level.getIntValue() <= 3)
             return static_cast<int>(level.getIntValue());
         break;
@@ -288,13 +290,11 @@ std::optional<std::vector<Entry>> FileEntriesOf(std::string_view document, std::
     return entries;
 }
 
-// The page's dictionary with some keys given new values; the others as the file spells them
-// where it can, else as qpdf read them.
-std::string PageText(std::string_view document, std::size_t header, QPDFObjectHandle page,
-                     const std::map<std::string, std::string>& changes) {
+// A dictionary of these entries with some keys given new values.
+std::string DictionaryText(const std::vector<Entry>& entries,
+                           const std::map<std::string, std::string>& changes) {
     std::string text = "<<";
-    const std::optional<std::vector<Entry>> spelt = FileEntriesOf(document, header, page);
-    for (const Entry& entry : spelt ? *spelt : EntriesOf(page)) {
+    for (const Entry& entry : entries) {
         if (changes.count(entry.key) == 0) text += ' ' + entry.keyText + ' ' + entry.valueText;
     }
     for (const auto& [key, value] : changes)
@@ -302,14 +302,12 @@ std::string PageText(std::string_view document, std::size_t header, QPDFObjectHa
     return text + " >>";
 }
 
-// A dictionary as qpdf writes it, with one key given a new value.
-std::string DictionaryWith(QPDFObjectHandle dictionary, const std::string& key,
-                           const std::string& value) {
-    std::string text = "<<";
-    for (const Entry& entry : EntriesOf(dictionary)) {
-        if (entry.key != key) text += ' ' + entry.keyText + ' ' + entry.valueText;
-    }
-    return text + ' ' + QPDFObjectHandle::newName(key).unparse() + ' ' + value + " >>";
+// The page's dictionary with some keys given new values; the others as the file spells them
+// where it can, else as qpdf read them.
+std::string PageText(std::string_view document, std::size_t header, QPDFObjectHandle page,
+                     const std::map<std::string, std::string>& changes) {
+    const std::optional<std::vector<Entry>> spelt = FileEntriesOf(document, header, page);
+    return DictionaryText(spelt ? *spelt : EntriesOf(page), changes);
 }
 
 // The array's items as qpdf writes them, with one more at the end.
@@ -389,7 +387,6 @@ ContentEnding PageContentEnding(QPDFPageObjectHelper& page, int number) {
 struct Stamping {
     std::string_view document;
     std::size_t header;
-    QPDF& pdf;
     std::vector<QPDFObjectHandle>& pages;
     QPDFPageObjectHelper page;
     int number;
@@ -449,14 +446,14 @@ void PutIntoContent(Stamping& s) {
     std::string contents = '[' + Reference(before);
     for (const QPDFObjectHandle& stream : streams) contents += ' ' + Reference(stream.getObjGen());
     contents += ' ' + Reference(after) + ']';
-    const std::string xobjectsWithForm = xobjects.isDictionary()
-                                             ? DictionaryWith(xobjects, name, Reference(s.form))
-                                             : "<< " + name + ' ' + Reference(s.form) + " >>";
-    s.update.Put(
-        IdOf(pageObject.getObjGen()),
-        PageText(s.document, s.header, pageObject,
-                 {{"/Contents", contents},
-                  {"/Resources", DictionaryWith(resources, "/XObject", xobjectsWithForm)}}));
+    const std::string xobjectsWithForm =
+        xobjects.isDictionary() ? DictionaryText(EntriesOf(xobjects), {{name, Reference(s.form)}})
+                                : "<< " + name + ' ' + Reference(s.form) + " >>";
+    s.update.Put(IdOf(pageObject.getObjGen()),
+                 PageText(s.document, s.header, pageObject,
+                          {{"/Contents", contents},
+                           {"/Resources", DictionaryText(EntriesOf(resources),
+                                                         {{"/XObject", xobjectsWithForm}})}}));
 }
 
 // The document with its update, read as a reader would, with qpdf's repairs off: it must
@@ -535,8 +532,8 @@ std::string Stamp(std::string_view document, std::size_t header, const VectorDra
     }
     const long long form = update.Reserve();
     update.Put(form, FormText(stamp, side, view.turns));
-    Stamping stamping{document,   header, pdf,  pages, page,
-                      place.page, update, form, view,  Unturned(view, x, y, side)};
+    Stamping stamping{
+        document, header, pages, page, place.page, update, form, view, Unturned(view, x, y, side)};
     if (place.flatten)
         PutIntoContent(stamping);
     else

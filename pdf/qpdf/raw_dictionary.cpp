@@ -5,12 +5,10 @@
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
+#include "pdf/pdf_update.h"
+
 namespace marupo {
 namespace {
-
-bool IsPdfSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
 
 // Whether the bytes before `at` are "number generation obj", with blanks between.
 bool FollowsObjectHeader(std::string_view file, std::size_t at, long long number, int generation) {

@@ -4,34 +4,30 @@
 #include "system/win32/windows_api.h"
 
 namespace marupo {
+namespace {
 
-std::string ExecutablePath() {
-    std::string path(MAX_PATH, '\0');
+// The program's own path through GetModuleFileNameA or W, which cut a path that does not
+// fit: asked again with more room until it does.
+template <typename Char, typename Call>
+std::basic_string<Char> ModulePath(Call getModuleFileName) {
+    std::basic_string<Char> path(MAX_PATH, Char{});
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::string();
+            getModuleFileName(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
             return path;
         }
-        path.resize(path.size() * 2);  // cut off: ask again with more room
+        path.resize(path.size() * 2);
     }
 }
 
-std::string ExecutablePathUtf8() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::string();
-        if (length < path.size()) {
-            path.resize(length);
-            return Utf8Of(path);
-        }
-        path.resize(path.size() * 2);  // cut off: ask again with more room
-    }
-}
+}  // namespace
+
+std::string ExecutablePath() { return ModulePath<char>(GetModuleFileNameA); }
+
+std::string ExecutablePathUtf8() { return Utf8Of(ModulePath<wchar_t>(GetModuleFileNameW)); }
 
 PathRules SystemPathRules() { return kWindowsPaths; }
 
