@@ -189,6 +189,19 @@ std::vector<Point> EllipsePath(int left, int top, int right, int bottom) {
 
 }  // namespace
 
+PixelRuns RunsOf(const PixelMask& mask) {
+    PixelRuns runs;
+    for (int y = mask.top; y < mask.top + mask.height; ++y) {
+        for (int x = mask.left; x < mask.left + mask.width; ++x) {
+            if (!mask.At(x, y)) continue;
+            const int begin = x;
+            while (x < mask.left + mask.width && mask.At(x, y)) ++x;
+            runs.push_back({y, begin, x});
+        }
+    }
+    return runs;
+}
+
 EllipsePixels GdiEllipse(int left, int top, int right, int bottom, int penWidth) {
     const int width = right - left;
     const int height = bottom - top;

@@ -20,6 +20,16 @@ struct PixelMask {
     }
 };
 
+// A shape's pixels as runs along its rows, from the top: painting them is a fill of each
+// run, where testing a mask is a test of every pixel of its box.
+struct PixelRun {
+    int y = 0;
+    int begin = 0;  // the first column
+    int end = 0;    // the column after the last
+};
+using PixelRuns = std::vector<PixelRun>;
+PixelRuns RunsOf(const PixelMask& mask);
+
 struct EllipsePixels {
     PixelMask outline;   // the pen
     PixelMask interior;  // the brush, where the outline does not cover it

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,45 @@ inline std::uint32_t PixelOf(const TColor& color) {
     return 0xFF000000u | std::uint32_t{color.red} << 16 | std::uint32_t{color.green} << 8 |
            color.blue;
 }
+
+// Sets runs of pixels to one value with vector stores, which a plain loop does not become
+// at -O2: sixteen pixels at a time, the last stores of a run overlapping the ones before
+// (GCC and Clang, which build this, have the vector types).
+class PixelFill {
+  public:
+    explicit PixelFill(std::uint32_t pixel)
+        : m_pixel(pixel), m_eight{pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel} {}
+    void operator()(std::uint32_t* first, std::uint32_t* last) const {
+        std::ptrdiff_t count = last - first;
+        if (count < 8) {
+            if (count >= 4) {
+                const FourPixels four = {m_pixel, m_pixel, m_pixel, m_pixel};
+                Store(first, four);
+                Store(last - 4, four);
+                return;
+            }
+            for (; count > 0; --count) *first++ = m_pixel;
+            return;
+        }
+        const EightPixels eight = m_eight;
+        for (; count > 16; count -= 16, first += 16) {
+            Store(first, eight);
+            Store(first + 8, eight);
+        }
+        if (count > 8) Store(first, eight);
+        Store(last - 8, eight);
+    }
+
+  private:
+    using FourPixels [[gnu::vector_size(16)]] = std::uint32_t;
+    using EightPixels [[gnu::vector_size(32)]] = std::uint32_t;
+    template <typename Vector>
+    static void Store(std::uint32_t* at, const Vector& pixels) {
+        std::memcpy(at, &pixels, sizeof pixels);
+    }
+    std::uint32_t m_pixel;
+    EightPixels m_eight;
+};
 
 // What a canvas draws on: the pixels behind a bitmap, or a vector picture's shapes.
 class Surface {
