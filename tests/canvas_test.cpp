@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <thread>
+#include <vector>
+
 #include "picture_testing.h"
 #include "graphics/bitmap.h"
 #include "system/cp932.h"
@@ -104,6 +108,92 @@ TEST(Canvas, ToolSettingsPersist) {
     EXPECT_EQ(canvas.Brush.Color, clRed);
     EXPECT_EQ(canvas.Font.Size, 16);
     EXPECT_EQ(canvas.FontPixelHeight(), 21);
+}
+
+// A canvas may keep what it worked out for a shape or a text and paint it again; what it
+// paints must still be the shape or text of this call, in this picture. Each drawing is
+// made once among all the others, so that it comes after one like it, and once alone on a
+// thread of its own, where nothing was kept before it.
+TEST(Canvas, ShapesAndTextsAreOfTheirOwnCallWhateverCameBefore) {
+    struct Drawing {
+        const char* name;
+        int width;
+        int height;
+        void (*draw)(TCanvas&);
+    };
+    const Drawing drawings[] = {
+        {"ring", 76, 76, [](TCanvas& c) { c.Ellipse(0, 0, 76, 76); }},
+        {"ring, another box", 76, 76, [](TCanvas& c) { c.Ellipse(3, 1, 70, 76); }},
+        {"ring, moved", 76, 76, [](TCanvas& c) { c.Ellipse(5, 5, 81, 81); }},
+        {"ring, smaller picture", 40, 50, [](TCanvas& c) { c.Ellipse(0, 0, 76, 76); }},
+        {"ring, wider pen", 76, 76,
+         [](TCanvas& c) {
+             c.Pen.Width = 4;
+             c.Ellipse(0, 0, 76, 76);
+         }},
+        {"ring, other colours", 76, 76,
+         [](TCanvas& c) {
+             c.Pen.Color = clBlack;
+             c.Brush.Color = clRed;
+             c.Ellipse(0, 0, 76, 76);
+         }},
+        {"line", 76, 76,
+         [](TCanvas& c) {
+             c.MoveTo(1, 30);
+             c.LineTo(73, 30);
+         }},
+        {"line, other end", 76, 76,
+         [](TCanvas& c) {
+             c.MoveTo(1, 30);
+             c.LineTo(73, 46);
+         }},
+        {"line, narrower picture", 50, 76,
+         [](TCanvas& c) {
+             c.MoveTo(1, 30);
+             c.LineTo(73, 30);
+         }},
+        {"text", 76, 76, [](TCanvas& c) { c.TextOut(11, 5, ToAnsi("営業部")); }},
+        {"text, moved along", 76, 76, [](TCanvas& c) { c.TextOut(-3, 5, ToAnsi("営業部")); }},
+        {"text, lower", 76, 76, [](TCanvas& c) { c.TextOut(11, 60, ToAnsi("営業部")); }},
+        {"text, another", 76, 76, [](TCanvas& c) { c.TextOut(11, 5, ToAnsi("総務部")); }},
+        {"text, larger", 76, 76,
+         [](TCanvas& c) {
+             c.Font.Size = 16;
+             c.TextOut(11, 5, ToAnsi("営業部"));
+         }},
+        {"text, another face", 76, 76,
+         [](TCanvas& c) {
+             c.Font.Name = MsPGothicFace();
+             c.TextOut(11, 5, ToAnsi("営業部"));
+         }},
+        {"text, other colours", 76, 76,
+         [](TCanvas& c) {
+             c.Font.Color = clRed;
+             c.Brush.Color = clBlack;
+             c.TextOut(11, 5, ToAnsi("営業部"));
+         }},
+    };
+    const auto paint = [](const Drawing& d) {
+        TBitmap bitmap(d.width, d.height, 96);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Pen.Color = clRed;
+        canvas.Pen.Width = 2;
+        canvas.Font.Name = MsMinchoFace();
+        canvas.Font.Size = 10;
+        d.draw(canvas);
+        return PixelsOf(bitmap);
+    };
+    std::vector<std::vector<TColor>> amongOthers;
+    for (int round = 0; round < 2; ++round) {
+        amongOthers.clear();
+        for (const Drawing& d : drawings) amongOthers.push_back(paint(d));
+    }
+    for (std::size_t i = 0; i < std::size(drawings); ++i) {
+        SCOPED_TRACE(drawings[i].name);
+        std::vector<TColor> alone;
+        std::thread([&] { alone = paint(drawings[i]); }).join();
+        EXPECT_TRUE(amongOthers[i] == alone);
+    }
 }
 
 }  // namespace
