@@ -49,7 +49,8 @@ void MakeFolder(const std::string& outDir) {
 // with its number and skipped. The file is read through first, so that a file that is no
 // batch (not text, no header, no rows) is refused before anything is made. A write that
 // fails for want of room ends the batch there. Status 0 when every row was written, 2 when
-// a row was bad input, 1 when a picture could not be written.
+// a row was bad input, 1 when a picture could not be written or the pictures could not be
+// put on the disk.
 int RunBatch(const Request& request) {
     const std::string& csv = request.csv;
     const std::string& outDir = request.outDir;
@@ -83,6 +84,8 @@ int RunBatch(const Request& request) {
     int status = 0;
     int written = 0;
     std::unique_ptr<TBitmap> picture;
+    // Each picture replaces its file whole; all of them reach the disk in one go at the end.
+    PendingSyncs syncs;
     // A complaint on a line of its own, below the progress line where there is one.
     const auto complain = [&](const std::string& message) {
         PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: ") + message);
@@ -113,7 +116,7 @@ int RunBatch(const Request& request) {
             DrawStampWithDateText(picture, PngDrawing(request.format, request.png), inputs,
                                   DateText(inputs.date, request.datePattern, request.separator));
             SavePngFile(*picture, prefix + BatchFileName(number, row[1], digits), request.png,
-                        AtLink::Replace);
+                        AtLink::Replace, &syncs);
             ++written;
         } catch (const BadInput& e) {
             report(e.message, kBadInput);
@@ -134,16 +137,26 @@ int RunBatch(const Request& request) {
                           std::to_string(written) + " pictures");
         }
     };
+    // What was written is put on the disk however the batch ends.
+    const auto sync = [&] {
+        if (const std::error_code error = syncs.Sync()) {
+            complain("cannot put the pictures in " + outDir + " on the disk: " + error.message());
+            status = kCannotWrite;
+        }
+    };
     try {
         ReadCsvRows(*source, encoding,
                     [&](int number, std::vector<std::string>& row) { drawRow(number, row); });
     } catch (const OutOfRoom&) {
+        sync();
         return kCannotWrite;
     } catch (const Exception& e) {
         complain("--batch: " + csv + ": " + e.Message());  // the file changed under the batch
+        sync();
         return kBadInput;
     }
     if (progress) PrintErrorLine("");
+    sync();
     return status;
 }
 

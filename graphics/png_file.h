@@ -17,10 +17,10 @@ struct PngOptions {
     std::optional<TColor> inkShownAs;
 };
 
-// Writes the bitmap as a PNG file, whole or not at all (file_replace.h). Throws EWriteError
-// naming the path and the reason where the file cannot be written, Exception where the
-// picture cannot be encoded.
+// Writes the bitmap as a PNG file, whole or not at all, on the disk now or at pending's Sync
+// (file_replace.h). Throws EWriteError naming the path and the reason where the file cannot
+// be written, Exception where the picture cannot be encoded.
 void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options = {},
-                 AtLink atLink = AtLink::WriteThrough);
+                 AtLink atLink = AtLink::WriteThrough, PendingSyncs* pending = nullptr);
 
 }  // namespace marupo

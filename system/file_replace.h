@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <system_error>
+#include <vector>
 
 namespace marupo {
 
@@ -12,6 +15,27 @@ namespace marupo {
 enum class AtLink {
     WriteThrough,  // the file the link points to gets the contents; the link stays a link
     Replace,       // the link itself gives way to the new file; nothing outside is touched
+};
+
+// Files replaced as part of a larger job, each whole at once, whose way to the disk is left
+// to the end of the job: one sync for all of them where a sync of each would cost more than
+// the writing. Until Sync has run, a file is whole or absent for every program, but a power
+// cut may still lose it.
+class PendingSyncs {
+  public:
+    // Puts every file replaced with this since the last Sync, and its name, on the disk.
+    // Returns the reason where the system could not, or no error.
+    std::error_code Sync();
+    // For the backend that replaces a file: the file replaced, and its folder.
+    void Add(std::string file, std::string folder) {
+        m_files.push_back(std::move(file));
+        if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end())
+            m_folders.push_back(std::move(folder));
+    }
+
+  private:
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_folders;
 };
 
 // Replaces a file's contents as a whole, checking every write, the flush and the close.
@@ -27,13 +51,16 @@ enum class AtLink {
 // name only between the flush and the rename where the system allows it: a write that is
 // killed leaves at most that one file, which the next write replaces. No other file is
 // ever removed. The path is the system's bytes on Linux and UTF-8 on Windows.
-// The contents may come in pieces, written one after another.
+// The contents may come in pieces, written one after another. The file is on the disk when
+// the call returns, or, where pending is given, when its Sync returns.
 std::error_code ReplaceFileContents(const std::string& path,
                                     std::span<const std::string_view> pieces,
-                                    AtLink atLink = AtLink::WriteThrough);
+                                    AtLink atLink = AtLink::WriteThrough,
+                                    PendingSyncs* pending = nullptr);
 inline std::error_code ReplaceFileContents(const std::string& path, std::string_view contents,
-                                           AtLink atLink = AtLink::WriteThrough) {
-    return ReplaceFileContents(path, std::span(&contents, 1), atLink);
+                                           AtLink atLink = AtLink::WriteThrough,
+                                           PendingSyncs* pending = nullptr) {
+    return ReplaceFileContents(path, std::span(&contents, 1), atLink, pending);
 }
 
 // Whether a write failed for want of room: a full disk, a quota or a file-size limit.

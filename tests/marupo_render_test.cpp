@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "file_testing.h"
@@ -447,6 +450,44 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
         Painted("営業部", "../x", 16, "令和元.5.1"));
     EXPECT_EQ(QImage(folder + "/0007-_.png").convertToFormat(QImage::Format_RGB32),
               Painted("総務", "/", 10, "令和6.5.1"));
+}
+
+// A batch killed while it writes leaves whole pictures only, and those it had finished are
+// all there; at most the one picture being written is left as its temporary.
+TEST_F(MarupoRender, BatchKilledWhileWritingLeavesOnlyWholePictures) {
+    const QString csv = Output("members.csv");
+    QByteArray rows = "top,bottom\n";
+    for (int i = 0; i < 20000; ++i) rows += QString::fromUtf8("営業部,山田%1\n").arg(i).toUtf8();
+    WriteFile(csv, rows);
+    const QString folder = Output("stamps");
+    QProcess batch;
+    batch.start(QStringLiteral(MARUPO_RENDER_PATH), {"--batch", csv, "--out-dir", folder});
+    ASSERT_TRUE(batch.waitForStarted());
+    while (batch.state() == QProcess::Running && QDir(folder).entryList(QDir::Files).size() < 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(batch.state(), QProcess::Running) << "the batch ended before it could be killed";
+    kill(static_cast<pid_t>(batch.processId()), SIGKILL);
+    batch.waitForFinished();
+
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    int temporaries = 0;
+    int pictures = 0;
+    for (const QString& name : names) {
+        if (name.startsWith('.')) {
+            EXPECT_TRUE(name.endsWith(".marupo-new")) << name.toStdString();
+            ++temporaries;
+            continue;
+        }
+        ++pictures;
+        EXPECT_EQ(QImage(folder + "/" + name).size(), QSize(76, 76)) << name.toStdString();
+    }
+    EXPECT_LE(temporaries, 1);
+    EXPECT_GE(pictures, 200);
+    // The rows are written in order: the pictures are the first rows, none missing.
+    EXPECT_TRUE(names.contains(QString("%1-").arg(pictures, 5, 10, QChar('0')) +
+                               QString::fromUtf8("山田%1.png").arg(pictures - 1)))
+        << pictures << " pictures, the last " << names.back().toStdString();
 }
 
 TEST_F(MarupoRender, UnwritableOutputIsStatusOneAndLeavesNoFile) {

@@ -296,7 +296,9 @@ TEST_F(WindowsRenderer, JapaneseNamesReachTheirFiles) {
         if (c.written.isEmpty()) continue;
         const QString linuxPng = m_dir.filePath("linux.png");
         ASSERT_EQ(Linux(c.stamp + QStringList{"--date", "2024-05-01", "-o", linuxPng}).status, 0);
-        EXPECT_EQ(QImage(folder + "/" + c.written), QImage(linuxPng)) << c.written.toStdString();
+        EXPECT_EQ(QImage(folder + "/" + c.written).convertToFormat(QImage::Format_RGB32),
+                  QImage(linuxPng).convertToFormat(QImage::Format_RGB32))
+            << c.written.toStdString();
     }
 }
 

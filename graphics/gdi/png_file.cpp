@@ -104,11 +104,11 @@ std::string EncodePng(const TBitmap& bitmap, const PngOptions& options) {
 }  // namespace
 
 void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options,
-                 AtLink atLink) {
+                 AtLink atLink, PendingSyncs* pending) {
     const std::string png = EncodePng(bitmap, options);
     if (png.empty())
         throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
-    if (const std::error_code error = ReplaceFileContents(path, png, atLink)) {
+    if (const std::error_code error = ReplaceFileContents(path, png, atLink, pending)) {
         throw EWriteError(path, error);
     }
 }

@@ -112,7 +112,8 @@ bool WrittenInPlace(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode) || S_I
 }  // namespace
 
 std::error_code ReplaceFileContents(const std::string& path,
-                                    std::span<const std::string_view> contents, AtLink atLink) {
+                                    std::span<const std::string_view> contents, AtLink atLink,
+                                    PendingSyncs* pending) {
     if (path == "-") return WriteAll(STDOUT_FILENO, contents);
     struct stat old {};
     if (atLink == AtLink::WriteThrough) {
@@ -137,7 +138,7 @@ std::error_code ReplaceFileContents(const std::string& path,
         error = LastError();
     if (!error && replacesFile && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
         error = LastError();
-    if (!error && fsync(fd) != 0) error = LastError();
+    if (!error && !pending && fsync(fd) != 0) error = LastError();
     if (!error && !named) {
         error = NameUnnamed(fd, temporary);
         named = !error;
@@ -148,6 +149,10 @@ std::error_code ReplaceFileContents(const std::string& path,
         if (named) unlink(temporary.c_str());
         return error;
     }
+    if (pending) {
+        pending->Add(target, folder);
+        return {};
+    }
     // Make the rename itself last; the data is safe on disk already.
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -155,6 +160,29 @@ std::error_code ReplaceFileContents(const std::string& path,
         close(dir);
     }
     return {};
+}
+
+std::error_code PendingSyncs::Sync() {
+    std::error_code error;
+#ifdef __linux__
+    // One sync of the file system that holds each folder: the files' data and their names.
+    for (const std::string& folder : m_folders) {
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || syncfs(dir) != 0) error = error ? error : LastError();
+        if (dir >= 0) close(dir);
+    }
+#else
+    for (const std::vector<std::string>* paths : {&m_files, &m_folders}) {
+        for (const std::string& path : *paths) {
+            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || fsync(fd) != 0) error = error ? error : LastError();
+            if (fd >= 0) close(fd);
+        }
+    }
+#endif
+    m_files.clear();
+    m_folders.clear();
+    return error;
 }
 
 }  // namespace marupo

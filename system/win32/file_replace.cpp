@@ -61,7 +61,8 @@ std::wstring TemporaryBeside(const std::string& path) {
 // file in one move; a failure at any step leaves the old file and removes the temporary. A move
 // replaces a link rather than its target, so both rules for links come to that here.
 std::error_code ReplaceFileContents(const std::string& path,
-                                    std::span<const std::string_view> contents, AtLink) {
+                                    std::span<const std::string_view> contents, AtLink,
+                                    PendingSyncs* pending) {
     if (path == "-") return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), contents);
     const std::wstring target = WideOf(path);
     if (NamesDevice(target)) return WriteInPlace(target, contents);
@@ -74,13 +75,31 @@ std::error_code ReplaceFileContents(const std::string& path,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastError();
     std::error_code error = WriteAll(file, contents);
-    if (!error && !FlushFileBuffers(file)) error = LastError();
+    if (!error && !pending && !FlushFileBuffers(file)) error = LastError();
     if (!CloseHandle(file) && !error) error = LastError();
-    if (!error && !MoveFileExW(temporary.c_str(), target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = LastError();
+    const DWORD move = MOVEFILE_REPLACE_EXISTING | (pending ? 0 : MOVEFILE_WRITE_THROUGH);
+    if (!error && !MoveFileExW(temporary.c_str(), target.c_str(), move)) error = LastError();
+    if (error) {
+        DeleteFileW(temporary.c_str());
+        return error;
     }
-    if (error) DeleteFileW(temporary.c_str());
+    if (pending) pending->Add(path, {});
+    return {};
+}
+
+// Each file flushed with its metadata; the system keeps a folder's names by its own journal.
+std::error_code PendingSyncs::Sync() {
+    std::error_code error;
+    for (const std::string& path : m_files) {
+        const HANDLE file = CreateFileW(WideOf(path).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE || !FlushFileBuffers(file))
+            error = error ? error : LastError();
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    m_files.clear();
+    m_folders.clear();
     return error;
 }
 
