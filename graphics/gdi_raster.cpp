@@ -1,6 +1,7 @@
 #include "graphics/gdi_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -12,7 +13,7 @@ using Point = std::pair<int, int>;
 
 PixelMask EmptyMask(int left, int top, int width, int height) {
     return {left, top, width, height,
-            std::vector<bool>(static_cast<std::size_t>(std::max(0, width * height)), false)};
+            std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(0, width * height)), 0)};
 }
 
 void Set(PixelMask& mask, int x, int y) {
@@ -20,7 +21,7 @@ void Set(PixelMask& mask, int x, int y) {
         y >= mask.top + mask.height) {
         return;
     }
-    mask.set[static_cast<std::size_t>((y - mask.top) * mask.width + (x - mask.left))] = true;
+    mask.set[static_cast<std::size_t>((y - mask.top) * mask.width + (x - mask.left))] = 1;
 }
 
 // The midpoint recurrence of a quadrant of the ellipse of a W × H box, as GDI steps it.
@@ -77,23 +78,25 @@ std::vector<std::pair<int, int>> InteriorSpans(int width, int height) {
     return spans;
 }
 
-// The round dot of a pen of width w at (x, y): the inside of the ellipse of the box from
-// -floor(w/2) to floor((w+1)/2) on each axis; for w = 2 the 2 × 2 block up and left of it.
-void Dot(PixelMask& mask, int x, int y, int w) {
-    const int from = -(w / 2);
-    const int size = (w + 1) / 2 - from;
-    const auto spans = InteriorSpans(size, size);
-    for (int r = 0; r < size; ++r) {
-        for (int c = spans[static_cast<std::size_t>(r)].first;
-             c < spans[static_cast<std::size_t>(r)].second; ++c)
-            Set(mask, x + from + c, y + from + r);
+// The round dot of a pen of width w: the inside of the ellipse of the box from -floor(w/2)
+// to floor((w+1)/2) on each axis; for w = 2 the 2 × 2 block up and left of its point.
+struct PenDot {
+    explicit PenDot(int w) : from(-(w / 2)), spans(InteriorSpans((w + 1) / 2 - from, (w + 1) / 2 - from)) {}
+    // Sets the dot's pixels at (x, y).
+    void At(PixelMask& mask, int x, int y) const {
+        for (std::size_t r = 0; r < spans.size(); ++r) {
+            for (int c = spans[r].first; c < spans[r].second; ++c)
+                Set(mask, x + from + c, y + from + static_cast<int>(r));
+        }
     }
-}
+    int from;
+    std::vector<std::pair<int, int>> spans;
+};
 
 // Fills a convex polygon with the X11 rule: pixel (x, y) is in when the point is inside,
 // left and top edges counting in, right and bottom edges out; an edge's x on a row is the
 // exact ceiling of its crossing.
-void FillPolygon(PixelMask& mask, const std::vector<Point>& corners) {
+void FillPolygon(PixelMask& mask, const std::array<Point, 4>& corners) {
     int top = corners[0].second;
     int bottom = top;
     for (const Point& p : corners) {
@@ -101,7 +104,8 @@ void FillPolygon(PixelMask& mask, const std::vector<Point>& corners) {
         bottom = std::max(bottom, p.second);
     }
     for (int y = top; y < bottom; ++y) {
-        std::vector<int> crossings;
+        std::array<int, 4> crossings{};
+        std::size_t count = 0;
         for (std::size_t i = 0; i < corners.size(); ++i) {
             Point a = corners[i];
             Point b = corners[(i + 1) % corners.size()];
@@ -113,10 +117,13 @@ void FillPolygon(PixelMask& mask, const std::vector<Point>& corners) {
                 static_cast<std::int64_t>(a.first) * dy + (y - a.second) * std::int64_t{b.first - a.first};
             // ceil(numerator / dy) for dy > 0
             const std::int64_t x = numerator >= 0 ? (numerator + dy - 1) / dy : -((-numerator) / dy);
-            crossings.push_back(static_cast<int>(x));
+            crossings[count++] = static_cast<int>(x);
         }
-        std::sort(crossings.begin(), crossings.end());
-        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        for (std::size_t i = 1; i < count; ++i) {  // at most four: sorted by insertion
+            for (std::size_t j = i; j > 0 && crossings[j - 1] > crossings[j]; --j)
+                std::swap(crossings[j - 1], crossings[j]);
+        }
+        for (std::size_t i = 0; i + 1 < count; i += 2) {
             for (int x = crossings[i]; x < crossings[i + 1]; ++x) Set(mask, x, y);
         }
     }
@@ -153,7 +160,7 @@ void SegmentBody(PixelMask& mask, Point p, Point q, int w) {
         narrow.first = -narrow.first;
         wide.first = -wide.first;
     }
-    FillPolygon(mask, {{p.first - narrow.first, p.second + narrow.second},
+    FillPolygon(mask, {Point{p.first - narrow.first, p.second + narrow.second},
                        {p.first + wide.first, p.second - wide.second},
                        {q.first + wide.first, q.second - wide.second},
                        {q.first - narrow.first, q.second + narrow.second}});
@@ -191,12 +198,13 @@ std::vector<Point> EllipsePath(int left, int top, int right, int bottom) {
 
 PixelRuns RunsOf(const PixelMask& mask) {
     PixelRuns runs;
-    for (int y = mask.top; y < mask.top + mask.height; ++y) {
-        for (int x = mask.left; x < mask.left + mask.width; ++x) {
-            if (!mask.At(x, y)) continue;
-            const int begin = x;
-            while (x < mask.left + mask.width && mask.At(x, y)) ++x;
-            runs.push_back({y, begin, x});
+    for (int r = 0; r < mask.height; ++r) {
+        const std::uint8_t* row = mask.set.data() + static_cast<std::size_t>(r) * mask.width;
+        for (int x = 0; x < mask.width;) {
+            const int begin = static_cast<int>(std::find(row + x, row + mask.width, 1) - row);
+            const int end = static_cast<int>(std::find(row + begin, row + mask.width, 0) - row);
+            if (begin < end) runs.push_back({mask.top + r, mask.left + begin, mask.left + end});
+            x = end;
         }
     }
     return runs;
@@ -211,8 +219,9 @@ EllipsePixels GdiEllipse(int left, int top, int right, int bottom, int penWidth)
     if (width <= 0 || height <= 0) return pixels;
 
     const std::vector<Point> path = EllipsePath(left, top, right, bottom);
+    const PenDot dot(penWidth);
     for (std::size_t i = 0; i < path.size(); ++i) {
-        Dot(pixels.outline, path[i].first, path[i].second, penWidth);
+        dot.At(pixels.outline, path[i].first, path[i].second);
         SegmentBody(pixels.outline, path[i], path[(i + 1) % path.size()], penWidth);
     }
     const auto spans = InteriorSpans(width, height);
@@ -250,8 +259,9 @@ PixelMask GdiLine(int x0, int y0, int x1, int y1, int penWidth) {
         }
         return mask;
     }
-    Dot(mask, x0, y0, penWidth);
-    Dot(mask, x1, y1, penWidth);
+    const PenDot dot(penWidth);
+    dot.At(mask, x0, y0);
+    dot.At(mask, x1, y1);
     SegmentBody(mask, {x0, y0}, {x1, y1}, penWidth);
     return mask;
 }

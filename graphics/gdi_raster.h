@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace marupo {
@@ -7,16 +8,16 @@ namespace marupo {
 // Which pixels the system's drawing functions (GDI) set for the shapes the stamp draws with
 // a solid pen of 2 pixels or more, so that any canvas gives the same picture. Such a pen
 // outlines the path with a round dot at every point and a body along every segment.
-// Coordinates are pixels; a mask is row by row, width × height, true where it is set.
+// Coordinates are pixels; a mask is row by row, width × height, 1 where it is set.
 struct PixelMask {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
-    std::vector<bool> set;
+    std::vector<std::uint8_t> set;
     bool At(int x, int y) const {
         return x >= left && y >= top && x < left + width && y < top + height &&
-               set[static_cast<std::size_t>((y - top) * width + (x - left))];
+               set[static_cast<std::size_t>((y - top) * width + (x - left))] != 0;
     }
 };
 
