@@ -173,7 +173,7 @@ bool Encode(PngRows& rows, int dotsPerInch, std::string& out) {
 
 void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOptions& options,
                  AtLink atLink, PendingSyncs* pending) {
-    PngRows rows = RowsOf(PixelsOf(bitmap), options);
+    PngRows rows = RowsOf(RasterOf(bitmap), options);
     std::string png;
     if (rows.width == 0 || rows.height == 0 || !Encode(rows, options.dotsPerInch, png))
         throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");

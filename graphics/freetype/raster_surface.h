@@ -81,6 +81,6 @@ class Surface {
     ShapeSink* m_shapes = nullptr;
 };
 
-inline const Pixels& PixelsOf(const TBitmap& bitmap) { return bitmap.GetSurface().Image(); }
+inline const Pixels& RasterOf(const TBitmap& bitmap) { return bitmap.GetSurface().Image(); }
 
 }  // namespace marupo
