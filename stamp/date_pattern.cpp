@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <tuple>
 
 namespace marupo {
@@ -34,7 +35,91 @@ std::size_t RunOf(std::string_view text) {
     return n;
 }
 
+// Reading a written date, from the front.
+class DateReader {
+  public:
+    explicit DateReader(std::string_view text) : m_text(text) {}
+    bool AtEnd() const { return m_text.empty(); }
+    // Takes the text where it starts the rest.
+    bool Take(std::string_view what) {
+        if (m_text.substr(0, what.size()) != what) return false;
+        m_text.remove_prefix(what.size());
+        return true;
+    }
+    // Takes a number of 1 to `most` digits.
+    std::optional<int> Number(std::size_t most) {
+        std::size_t n = 0;
+        while (n < m_text.size() && n < most && m_text[n] >= '0' && m_text[n] <= '9') ++n;
+        if (n == 0 || (n < m_text.size() && m_text[n] >= '0' && m_text[n] <= '9')) return {};
+        int value = 0;
+        for (std::size_t i = 0; i < n; ++i) value = value * 10 + (m_text[i] - '0');
+        m_text.remove_prefix(n);
+        return value;
+    }
+    // Takes the era's name or its initial, in either case.
+    const Era* TakeEra() {
+        for (const Era& era : kEras) {
+            if (Take(era.name)) return &era;
+            const char initial = era.initial[0];
+            if (!m_text.empty() && (m_text[0] == initial || m_text[0] == initial - 'A' + 'a')) {
+                m_text.remove_prefix(1);
+                return &era;
+            }
+        }
+        return nullptr;
+    }
+    // The separator between the year and the month: 年 or one of - / . (which the one
+    // between the month and the day must then repeat).
+    std::optional<std::string_view> TakeSeparator() {
+        for (std::string_view s : {"年", "-", "/", "."}) {
+            if (Take(s)) return s;
+        }
+        return {};
+    }
+
+  private:
+    std::string_view m_text;
+};
+
 }  // namespace
+
+std::chrono::year_month_day ReadWrittenDate(std::string_view text) {
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    const auto none = [&] {
+        return EDatePattern(quoted +
+                            " is no date: write it as 2024-05-02, 2024/5/2, 2024年5月2日, "
+                            "令和6年5月2日 or R6.5.2");
+    };
+    DateReader reader(text);
+    const Era* era = reader.TakeEra();
+    std::optional<int> year = era && reader.Take("元") ? 1 : reader.Number(era ? 2 : 4);
+    if (!year) throw none();
+    const std::optional<std::string_view> separator = reader.TakeSeparator();
+    if (!separator) throw none();
+    const std::optional<int> month = reader.Number(2);
+    const bool kanji = *separator == "年";
+    if (!month || !reader.Take(kanji ? "月" : *separator)) throw none();
+    const std::optional<int> day = reader.Number(2);
+    if (!day || (kanji && !reader.Take("日")) || !reader.AtEnd()) throw none();
+    if (!era && *year < 1000) throw none();
+
+    const int y = era ? era->year + *year - 1 : *year;
+    const std::chrono::year_month_day date{std::chrono::year{y},
+                                           std::chrono::month{static_cast<unsigned>(*month)},
+                                           std::chrono::day{static_cast<unsigned>(*day)}};
+    if (!date.ok()) throw EDatePattern(quoted + " is no day of the calendar");
+    if (era && !EraOf(y, *month, *day))
+        throw EDatePattern(quoted + " is before 1873, the first year that era dates are given for");
+    if (era && EraOf(y, *month, *day) != era) {
+        throw EDatePattern(quoted + " is no day of " + era->name + ", which began on " +
+                           Digits(era->year, 4) + "-" + Digits(era->month, 2) + "-" +
+                           Digits(era->day, 2) +
+                           (era == &kEras.back() ? std::string()
+                                                 : " and ended the day before " +
+                                                       std::string((era + 1)->name) + " began"));
+    }
+    return date;
+}
 
 const Era* EraOf(int y, int m, int d) {
     if (std::tuple(y, m, d) < kFirstEraDate) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,13 @@ struct Era {
 
 // The era of a date, or nullptr before the eras that a date may be given in.
 const Era* EraOf(int year, int month, int day);
+
+// A date written as a Japanese spreadsheet or a person writes one, in UTF-8 with ASCII
+// digits: "2024-05-02", "2024/5/2", "2024.5.2", "2024年5月2日", and the era forms that a
+// pattern prints, "令和6年5月2日", "令和元年5月1日", "R6.5.2", "r6/5/2" (the era's name or
+// initial, its year, then the month and the day, 年 月 日 or one of - / . between them).
+// Throws EDatePattern saying why a text is none: no such form, no day of the calendar, or a
+// day outside the era it names (an era's dates only from 1873 on, as FormatDatePattern).
+std::chrono::year_month_day ReadWrittenDate(std::string_view text);
 
 }  // namespace marupo

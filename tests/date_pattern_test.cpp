@@ -77,5 +77,57 @@ TEST(DatePattern, EraBefore1873UnclosedQuotesAndUndefinedTokensAreErrors) {
     }
 }
 
+// Every form a date is written in reads as its day, and each text that is none says why.
+TEST(WrittenDate, FormsOfPeopleAndSpreadsheetsAndTheEras) {
+    struct Read {
+        const char* text;
+        int y, m, d;
+    };
+    const Read read[] = {
+        {"2024-05-02", 2024, 5, 2},  {"2024/05/02", 2024, 5, 2},   {"2024/5/2", 2024, 5, 2},
+        {"2024-5-2", 2024, 5, 2},    {"2024.5.2", 2024, 5, 2},     {"2024年5月2日", 2024, 5, 2},
+        {"令和6年5月2日", 2024, 5, 2}, {"令和元年5月1日", 2019, 5, 1}, {"令和1年5月1日", 2019, 5, 1},
+        {"R6.5.2", 2024, 5, 2},      {"r6/05/02", 2024, 5, 2},     {"H31.4.30", 2019, 4, 30},
+        {"平成元年1月8日", 1989, 1, 8}, {"S64.1.7", 1989, 1, 7},      {"明治6年1月1日", 1873, 1, 1},
+        {"2024-02-29", 2024, 2, 29},
+    };
+    for (const Read& r : read) {
+        SCOPED_TRACE(r.text);
+        const std::chrono::year_month_day date = ReadWrittenDate(r.text);
+        EXPECT_EQ(static_cast<int>(date.year()), r.y);
+        EXPECT_EQ(static_cast<unsigned>(date.month()), static_cast<unsigned>(r.m));
+        EXPECT_EQ(static_cast<unsigned>(date.day()), static_cast<unsigned>(r.d));
+    }
+    struct Refused {
+        const char* text;
+        const char* says;
+    };
+    const Refused refused[] = {
+        {"", "is no date"},
+        {"2024/5", "is no date"},
+        {"2024-05/02", "is no date"},
+        {"24/5/2", "is no date"},
+        {"2024/5/2 ", "is no date"},
+        {"2024年5月2", "is no date"},
+        {"X6.5.2", "is no date"},
+        {"2024/123/1", "is no date"},
+        {"2023-02-29", "no day of the calendar"},
+        {"2024/13/1", "no day of the calendar"},
+        {"R6.2.30", "no day of the calendar"},
+        {"令和1年4月30日", "no day of 令和, which began on 2019-05-01"},
+        {"H31.5.1", "no day of 平成"},
+        {"明治5年12月1日", "before 1873"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.text);
+        try {
+            ReadWrittenDate(r.text);
+            ADD_FAILURE() << "read as a date";
+        } catch (const EDatePattern& e) {
+            EXPECT_NE(e.Message().find(r.says), std::string::npos) << e.Message();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace marupo
