@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-std::string RowName(int row) { return row == 0 ? "the header row" : "row " + std::to_string(row); }
 
 const char* EncodingName(CsvEncoding encoding) {
     switch (encoding) {
@@ -31,11 +30,11 @@ const char* EncodingName(CsvEncoding encoding) {
 // standard library has, fed UTF-8 text in pieces.
 class CsvParser {
   public:
-    using OnRow = std::function<void(int, std::vector<std::string>&)>;
+    using OnRow = std::function<void(CsvRow&)>;
     explicit CsvParser(const OnRow& onRow) : m_onRow(onRow) {}
 
-    // The row that the text fed so far has reached.
-    int Row() const { return m_row; }
+    // The line that the text fed so far has reached.
+    int Line() const { return m_line; }
 
     void Feed(std::string_view text) {
         for (const char c : text) Take(c);
@@ -75,12 +74,13 @@ class CsvParser {
             }
             m_state = State::Plain;  // the quote closed: what follows is the field's, as it stands
         }
+        if (!m_started && m_row.fields.empty() && c != '\n' && c != '\r') m_row.line = m_line;
         if (c == '"' && m_state == State::FieldStart) {
             m_state = State::Quoted;
             m_quoteLine = m_line;
             m_started = true;
         } else if (IsSeparator(c)) {
-            m_fields.push_back(std::move(m_field));
+            m_row.fields.push_back(std::move(m_field));
             m_field.clear();
             m_started = true;
             m_state = State::FieldStart;
@@ -102,23 +102,22 @@ class CsvParser {
     }
 
     void EndRow() {
-        if (m_started || !m_fields.empty()) {
-            m_fields.push_back(std::move(m_field));
-            m_onRow(m_row, m_fields);
-            ++m_row;
+        if (m_started || !m_row.fields.empty()) {
+            m_row.fields.push_back(std::move(m_field));
+            m_onRow(m_row);
+            ++m_row.number;
         }
-        m_fields.clear();
+        m_row.fields.clear();
         m_field.clear();
         m_started = false;
     }
 
     const OnRow& m_onRow;
     State m_state = State::FieldStart;
-    std::vector<std::string> m_fields;
+    CsvRow m_row;
     std::string m_field;
     bool m_started = false;
     char m_separator = 0;
-    int m_row = 0;
     int m_line = 1;
     int m_quoteLine = 0;
 };
@@ -210,6 +209,21 @@ std::optional<std::size_t> Decode(ByteSource& source, CsvEncoding encoding,
     }
 }
 
+// Whether the text starts as UTF-16LE does where most characters are ASCII: a NUL byte
+// after nearly every other byte, and none before. No CSV text of another encoding holds NULs.
+bool LooksLikeUtf16le(ByteSource& source) {
+    char start[512];
+    const std::size_t got = source.Read(start, sizeof start);
+    std::size_t highZero = 0;
+    std::size_t lowZero = 0;
+    for (std::size_t i = 0; i + 1 < got; i += 2) {
+        lowZero += start[i] == 0;
+        highZero += start[i + 1] == 0;
+    }
+    const std::size_t pairs = got / 2;
+    return pairs >= 2 && lowZero == 0 && highZero * 2 >= pairs;
+}
+
 }  // namespace
 
 std::size_t TextSource::Read(char* buffer, std::size_t size) {
@@ -241,6 +255,12 @@ CsvEncoding DetectCsvEncoding(ByteSource& source) {
         encoding = CsvEncoding::Utf16;
     } else if (head != "\xEF\xBB\xBF") {
         source.Rewind();
+        if (LooksLikeUtf16le(source)) {
+            throw Exception(
+                "the file looks like UTF-16 text without a byte-order mark; read it as such "
+                "with --csv-encoding utf-16");
+        }
+        source.Rewind();
         if (Decode(source, CsvEncoding::Utf8, [](std::string_view) {}))
             encoding = CsvEncoding::Cp932;
     }
@@ -249,13 +269,13 @@ CsvEncoding DetectCsvEncoding(ByteSource& source) {
 }
 
 void ReadCsvRows(ByteSource& source, CsvEncoding encoding,
-                 const std::function<void(int row, std::vector<std::string>& fields)>& onRow) {
+                 const std::function<void(CsvRow& row)>& onRow) {
     if (encoding == CsvEncoding::Detect) encoding = DetectCsvEncoding(source);
     CsvParser parser(onRow);
     const std::optional<std::size_t> stop =
         Decode(source, encoding, [&](std::string_view text) { parser.Feed(text); });
     if (stop) {
-        throw Exception(RowName(parser.Row()) + ", byte " + std::to_string(*stop + 1) +
+        throw Exception("line " + std::to_string(parser.Line()) + ", byte " + std::to_string(*stop + 1) +
                         ": the file is no " + EncodingName(encoding) + " text from there on");
     }
     parser.Finish();
@@ -264,21 +284,53 @@ void ReadCsvRows(ByteSource& source, CsvEncoding encoding,
 std::vector<std::vector<std::string>> CsvRows(std::string_view text, CsvEncoding encoding) {
     TextSource source{std::string(text)};
     std::vector<std::vector<std::string>> rows;
-    ReadCsvRows(source, encoding,
-                [&](int, std::vector<std::string>& fields) { rows.push_back(fields); });
+    ReadCsvRows(source, encoding, [&](CsvRow& row) { rows.push_back(row.fields); });
     return rows;
 }
 
 const char* const kBatchHeader = "top,bottom,date,size";
+const char* const kJapaneseBatchHeader = "上段,下段,日付,サイズ";
+
+std::string HalfWidth(std::string_view utf8) {
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+        // U+FF01 to U+FF5E are EF BC 81 to EF BD 9E, each ASCII's character plus 0xFEE0.
+        if (i + 2 < utf8.size() && byte(i) == 0xEF && (byte(i + 1) == 0xBC || byte(i + 1) == 0xBD)) {
+            const unsigned code = 0xFF00 | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+            const unsigned ascii = code - 0xFEE0;
+            if ((ascii >= '0' && ascii <= '9') || ascii == '/' || ascii == '-' || ascii == '.') {
+                text += static_cast<char>(ascii);
+                i += 2;
+                continue;
+            }
+        }
+        if (utf8.substr(i, 3) == "\xE3\x80\x80") {  // U+3000, the ideographic space
+            text += ' ';
+            i += 2;
+            continue;
+        }
+        text += utf8[i];
+    }
+    return text;
+}
+
+std::string Trimmed(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
+}
 
 bool IsBatchHeader(const std::vector<std::string>& fields) {
     static const std::vector<std::vector<std::string>> kNames = {
-        {"top"}, {"bottom"}, {"date"}, {"size", "font size", "font-size", "fontsize"}};
+        {"top", "上段", "部署"},
+        {"bottom", "下段", "氏名"},
+        {"date", "日付"},
+        {"size", "font size", "font-size", "fontsize", "サイズ"}};
     if (fields.size() < 2 || fields.size() > kNames.size()) return false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string name = fields[i];
-        name.erase(0, name.find_first_not_of(" \t"));
-        name.erase(name.find_last_not_of(" \t") + 1);
+        std::string name = Trimmed(HalfWidth(fields[i]));
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (std::find(kNames[i].begin(), kNames[i].end(), name) == kNames[i].end()) return false;
@@ -290,7 +342,8 @@ int BatchNumberDigits(int rows) {
     return std::max(4, static_cast<int>(std::to_string(rows).size()));
 }
 
-std::string BatchFileName(int row, std::string_view bottom, int digits) {
+std::string BatchFileName(int row, std::string_view bottom, int digits,
+                          std::string_view extension) {
     constexpr std::size_t kMaxTextBytes = 60;
     std::string safe;
     for (std::size_t i = 0; i < bottom.size();) {
@@ -314,7 +367,7 @@ std::string BatchFileName(int row, std::string_view bottom, int digits) {
     }
     char number[24];
     std::snprintf(number, sizeof number, "%0*d", digits, row);
-    return safe.empty() ? std::string(number) + ".png" : std::string(number) + "-" + safe + ".png";
+    return std::string(number) + (safe.empty() ? "" : "-" + safe) + std::string(extension);
 }
 
 }  // namespace marupo

@@ -5,6 +5,8 @@
 
 #include "cli/jobs.h"
 #include "graphics/png_file.h"
+#include "graphics/vector_picture.h"
+#include "stamp/date_pattern.h"
 #include "system/command_line.h"
 #include "system/executable_path.h"
 #include "system/str_to_int.h"
@@ -43,10 +45,30 @@ void MakeFolder(const std::string& outDir) {
         throw Exception("cannot create " + outDir + ": " + error.message());
 }
 
+// A date cell as a spreadsheet or a person writes it (date_pattern.h).
+TDateTime CellDate(const std::string& text) {
+    try {
+        return EncodeDate(ReadWrittenDate(text));
+    } catch (const EDatePattern& e) {
+        throw BadInput{"date: " + e.Message()};
+    }
+}
+
+// A size cell: a whole number as the settings file's size is read, of which 16, 10 and 8
+// draw the texts. The message is ours, in UTF-8 as the cell was.
+int CellFontSize(const std::string& text) {
+    try {
+        return StrToInt(AnsiString(text));
+    } catch (const EConvertError&) {
+        throw BadInput{"size: \"" + text +
+                       "\" is no whole number of points; 16, 10 and 8 draw the texts"};
+    }
+}
+
 }  // namespace
 
-// One picture per row after the header, into the folder; a row with a problem is reported
-// with its number and skipped. The file is read through first, so that a file that is no
+// One picture per row after the header, into the folder, as PNG or as the vectors that the
+// request names; a row with a problem is reported with the line it begins on and skipped. The file is read through first, so that a file that is no
 // batch (not text, no header, no rows) is refused before anything is made. A write that
 // fails for want of room ends the batch there. Status 0 when every row was written, 2 when
 // a row was bad input, 1 when a picture could not be written or the pictures could not be
@@ -59,12 +81,14 @@ int RunBatch(const Request& request) {
     int rows = 0;
     try {
         if (encoding == CsvEncoding::Detect) encoding = DetectCsvEncoding(*source);
-        ReadCsvRows(*source, encoding, [&](int row, std::vector<std::string>& fields) {
-            if (row == 0 && !IsBatchHeader(fields)) {
+        ReadCsvRows(*source, encoding, [&](CsvRow& row) {
+            if (row.number == 0 && !IsBatchHeader(row.fields)) {
                 throw BadInput{"the first row is not the header \"" + std::string(kBatchHeader) +
-                               "\" (date and size may be left out)"};
+                               "\" or \"" + kJapaneseBatchHeader +
+                               "\" (date and size may be left out; 部署 and 氏名 may stand for 上段 "
+                               "and 下段)"};
             }
-            rows = row;
+            rows = row.number;
         });
         source->Rewind();
     } catch (const BadInput& e) {
@@ -78,6 +102,9 @@ int RunBatch(const Request& request) {
     const char mark = SystemPathRules().folderMarks.front();
     const std::string prefix = outDir.back() == mark ? outDir : outDir + mark;
     const int digits = BatchNumberDigits(rows);
+    const char* const extension = !request.vectorFormat                        ? ".png"
+                                  : *request.vectorFormat == VectorFormat::Svg ? ".svg"
+                                                                               : ".pdf";
 
     const bool progress = ErrorIsTerminal();
     KeepFreedMemoryForReuse();
@@ -91,10 +118,12 @@ int RunBatch(const Request& request) {
         PrintErrorLine((progress ? "\n" : "") + std::string("marupo-render: ") + message);
     };
     struct OutOfRoom {};
-    const auto drawRow = [&](int number, const std::vector<std::string>& row) {
+    const auto drawRow = [&](const CsvRow& csvRow) {
+        const int number = csvRow.number;
+        const std::vector<std::string>& row = csvRow.fields;
         if (number == 0) return;
         const auto report = [&](const std::string& message, int rowStatus) {
-            complain("row " + std::to_string(number) + ": " + message);
+            complain("line " + std::to_string(csvRow.line) + ": " + message);
             status = status == 0 || rowStatus == kCannotWrite ? rowStatus : status;
         };
         try {
@@ -103,20 +132,26 @@ int RunBatch(const Request& request) {
             StampInputs inputs;
             inputs.topText = StampText("top text", row[0]);
             inputs.bottomText = StampText("bottom text", row[1]);
-            inputs.date = row.size() > 2 && !row[2].empty() ? ParseDate(row[2], "date")
-                                                            : request.date.value_or(Now());
+            const std::string date = row.size() > 2 ? Trimmed(HalfWidth(row[2])) : "";
+            inputs.date = date.empty() ? request.date.value_or(Now()) : CellDate(date);
             inputs.fontSize = request.fontSize;
-            if (row.size() > 3 && !row[3].empty()) {
-                try {
-                    inputs.fontSize = StrToInt(AnsiString(row[3]));
-                } catch (const EConvertError& e) {
-                    throw BadInput{"font size: " + e.Message()};
-                }
+            if (row.size() > 3 && !Trimmed(HalfWidth(row[3])).empty())
+                inputs.fontSize = CellFontSize(Trimmed(HalfWidth(row[3])));
+            const AnsiString dateText =
+                DateText(inputs.date, request.datePattern, request.separator);
+            const std::string path = prefix + BatchFileName(number, row[1], digits, extension);
+            if (request.vectorFormat) {
+                const PictureFormat& format = request.format;
+                TVectorPicture vectors(
+                    format.width, format.height, format.pixelsPerInch,
+                    {*request.vectorFormat, request.png.transparentWhite, 96 * format.scale});
+                PaintStamp(vectors.Canvas(), format, inputs, dateText);
+                vectors.SaveToFile(path, AtLink::Replace, &syncs);
+            } else {
+                DrawStampWithDateText(picture, PngDrawing(request.format, request.png), inputs,
+                                      dateText);
+                SavePngFile(*picture, path, request.png, AtLink::Replace, &syncs);
             }
-            DrawStampWithDateText(picture, PngDrawing(request.format, request.png), inputs,
-                                  DateText(inputs.date, request.datePattern, request.separator));
-            SavePngFile(*picture, prefix + BatchFileName(number, row[1], digits), request.png,
-                        AtLink::Replace, &syncs);
             ++written;
         } catch (const BadInput& e) {
             report(e.message, kBadInput);
@@ -145,8 +180,7 @@ int RunBatch(const Request& request) {
         }
     };
     try {
-        ReadCsvRows(*source, encoding,
-                    [&](int number, std::vector<std::string>& row) { drawRow(number, row); });
+        ReadCsvRows(*source, encoding, drawRow);
     } catch (const OutOfRoom&) {
         sync();
         return kCannotWrite;

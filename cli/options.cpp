@@ -24,7 +24,7 @@ CommandLine::CommandLine()
                     "yyyy yy mm m dd d, the era's gg (令和) g (R) ee e, \"text\" or 'text'; / is "
                     "the locale's separator")
         ->capture_default_str();
-    m_app.add_option("--color", o.color, "red, vermilion (朱), indigo (藍), black (墨) or #RRGGBB")
+    m_app.add_option("--color", o.color, "red (赤), vermilion (朱), indigo (藍), black (墨) or #RRGGBB, in any case")
         ->capture_default_str();
     m_app.add_flag("--transparent", o.transparent,
                    "white written fully transparent, the ink opaque");
@@ -45,8 +45,9 @@ CommandLine::CommandLine()
             ->expected(0, 1);
     CLI::Option* batchOption =
         m_app.add_option("--batch", o.batch,
-                         "a CSV file with the header top,bottom,date,size: top text, bottom text, "
-                         "optional date YYYY-MM-DD, optional font size; one picture per row into "
+                         "a CSV file with the header top,bottom,date,size (or 上段,下段,日付,サイズ): "
+                         "top text, bottom text, optional date (2024-05-02, 2024/5/2, "
+                         "令和6年5月2日, R6.5.2), optional font size; one picture per row into "
                          "--out-dir");
     CLI::Option* outDirOption =
         m_app.add_option("--out-dir", o.outDir, "the folder of the batch's pictures");
@@ -57,6 +58,10 @@ CommandLine::CommandLine()
                         "where the file is valid UTF-8 and code page 932 where not")
             ->check(CLI::IsMember({"detect", "utf-8", "cp932", "utf-16"}))
             ->capture_default_str();
+    CLI::Option* formatOption =
+        m_app.add_option("--format", o.batchFormat, "the batch's pictures: png, svg or pdf")
+            ->check(CLI::IsMember({"png", "svg", "pdf"}, CLI::ignore_case))
+            ->capture_default_str();
     CLI::Option* outputOption = m_app.add_option(
         "-o,--output", o.output,
         "the PNG file to write, - for the standard output; a name ending .svg or .pdf writes "
@@ -66,6 +71,7 @@ CommandLine::CommandLine()
         batchOption->excludes(single);
     outDirOption->needs(batchOption);
     encodingOption->needs(batchOption);
+    formatOption->needs(batchOption);
 }
 
 Options CommandLine::Parse(std::vector<std::string> arguments) {

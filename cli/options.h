@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> batch;
     std::string outDir;
     std::string csvEncoding = "detect";
+    std::string batchFormat = "png";
     IntoOptions into;
     // Which were given at all, where a default and an absent option mean different things.
     bool fontSizeGiven = false;

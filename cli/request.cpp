@@ -31,8 +31,11 @@ TColor ParseColor(const std::string& text) {
         {"indigo", "藍", {0x16, 0x5E, 0x83}},
         {"black", "墨", clBlack},
     };
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const Named& ink : kInks) {
-        if (text == ink.english || text == ink.japanese) return ink.color;
+        if (lower == ink.english || text == ink.japanese) return ink.color;
     }
     unsigned r = 0, g = 0, b = 0;
     char tail = 0;
@@ -42,7 +45,7 @@ TColor ParseColor(const std::string& text) {
                 static_cast<std::uint8_t>(b)};
     }
     throw BadInput{"--color: \"" + text +
-                   "\" is no ink: red, vermilion (朱), indigo (藍), black (墨) or #RRGGBB"};
+                   "\" is no ink: red (赤), vermilion (朱), indigo (藍), black (墨) or #RRGGBB"};
 }
 
 // Whether the path ends so, in any case.
@@ -60,6 +63,15 @@ std::optional<VectorFormat> VectorFormatOf(const std::string& path) {
     return std::nullopt;
 }
 bool IsPngName(const std::string& path) { return EndsWith(path, ".png"); }
+
+// The extension of the file that a path names, from its last dot, or nothing where its
+// name has none (a leading dot is a hidden file's, not an extension).
+std::string ExtensionOf(const std::string& path) {
+    const std::size_t nameStart = path.find_last_of("/\\") + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) return {};
+    return path.substr(dot);
+}
 
 CsvEncoding CsvEncodingNamed(const std::string& name) {
     return name == "utf-8"    ? CsvEncoding::Utf8
@@ -201,9 +213,19 @@ Request RequestFrom(const Options& o) {
         request.csv = *o.batch;
         request.encoding = CsvEncodingNamed(o.csvEncoding);
         request.outDir = o.outDir;
+        std::string pictures = o.batchFormat;
+        std::transform(pictures.begin(), pictures.end(), pictures.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (pictures != "png") request.vectorFormat = VectorFormatOf("." + pictures);
         return request;
     }
     if (o.output.empty()) throw BadInput{"--output is required"};
+    const std::string extension = ExtensionOf(o.output);
+    if (!extension.empty() && !IsPngName(o.output) && !VectorFormatOf(o.output)) {
+        throw BadInput{"-o " + o.output + ": \"" + extension +
+                       "\" is no format that marupo-render writes: name the file .png, .svg or "
+                       ".pdf"};
+    }
     request.output = o.output;
     request.vectorFormat = VectorFormatOf(o.output);
     if (o.into.document) {

@@ -109,11 +109,11 @@ TCanvas& TVectorPicture::Canvas() { return *m_canvas; }
 
 const VectorDrawing& TVectorPicture::Drawing() const { return m_writer->drawing; }
 
-void TVectorPicture::SaveToFile(const std::string& path) {
+void TVectorPicture::SaveToFile(const std::string& path, AtLink atLink, PendingSyncs* pending) {
     const VectorDrawing& drawing = m_writer->drawing;
     const std::string bytes =
         m_writer->options.format == VectorFormat::Svg ? SvgOf(drawing) : PdfOf(drawing);
-    if (const std::error_code error = ReplaceFileContents(path, bytes))
+    if (const std::error_code error = ReplaceFileContents(path, bytes, atLink, pending))
         throw EWriteError(path, error);
 }
 

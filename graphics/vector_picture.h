@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/canvas.h"
+#include "system/file_replace.h"
 #include "graphics/vector_writer.h"
 
 namespace marupo {
@@ -34,9 +35,11 @@ class TVectorPicture {
     // The shapes drawn so far, for a writer of another kind (a stamp on a PDF page).
     const VectorDrawing& Drawing() const;
 
-    // Ends the drawing and writes it, whole or not at all (file_replace.h); the canvas takes
-    // no more operations after. Throws Exception naming the path and the reason on failure.
-    void SaveToFile(const std::string& path);
+    // Ends the drawing and writes it, whole or not at all, on the disk now or at pending's
+    // Sync (file_replace.h); the canvas takes no more operations after. Throws Exception
+    // naming the path and the reason on failure.
+    void SaveToFile(const std::string& path, AtLink atLink = AtLink::WriteThrough,
+                    PendingSyncs* pending = nullptr);
 
   private:
     struct Writer;

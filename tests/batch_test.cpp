@@ -58,8 +58,8 @@ TEST(CsvRows, EncodingsThatExcelWrites) {
     EXPECT_EQ(CsvRows("a,\xE5\xB1\xB1\n", CsvEncoding::Cp932), (Rows{{"a", "螻ｱ"}}));
 }
 
-// Text that is no text of its encoding stops the reading with the row and the byte.
-TEST(CsvRows, BytesThatAreNoTextNameTheRowAndTheByte) {
+// Text that is no text of its encoding stops the reading with the line and the byte.
+TEST(CsvRows, BytesThatAreNoTextNameTheLineAndTheByte) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -68,17 +68,17 @@ TEST(CsvRows, BytesThatAreNoTextNameTheRowAndTheByte) {
     };
     const Case cases[] = {
         {"neither UTF-8 nor CP932", "top,bottom\na,b\nc,\x81\x20\n", CsvEncoding::Detect,
-         "row 2, byte 18: the file is no code page 932 text"},
+         "line 3, byte 18: the file is no code page 932 text"},
         {"not UTF-8 though named so", "top,bottom\na,\x89\x63\n", CsvEncoding::Utf8,
-         "row 1, byte 14: the file is no UTF-8 text"},
-        {"an overlong UTF-8 form", "a,\xC0\xAF\n", CsvEncoding::Utf8, "the header row, byte 3"},
-        {"a surrogate in UTF-8", "top,bottom\n\xED\xA0\x80,b\n", CsvEncoding::Utf8, "row 1, byte 12"},
-        {"beyond U+10FFFF", "top,bottom\n\xF4\x90\x80\x80,b\n", CsvEncoding::Utf8, "row 1, byte 12"},
-        {"UTF-8 cut at the end", "top,bottom\n\xE5\xB1", CsvEncoding::Utf8, "row 1, byte 12"},
+         "line 2, byte 14: the file is no UTF-8 text"},
+        {"an overlong UTF-8 form", "a,\xC0\xAF\n", CsvEncoding::Utf8, "line 1, byte 3"},
+        {"a surrogate in UTF-8", "top,bottom\n\xED\xA0\x80,b\n", CsvEncoding::Utf8, "line 2, byte 12"},
+        {"beyond U+10FFFF", "top,bottom\n\xF4\x90\x80\x80,b\n", CsvEncoding::Utf8, "line 2, byte 12"},
+        {"UTF-8 cut at the end", "top,bottom\n\xE5\xB1", CsvEncoding::Utf8, "line 2, byte 12"},
         {"a lone surrogate in UTF-16", std::string("\xFF\xFEt\0,\0\x00\xD8x\0", 10), CsvEncoding::Detect,
-         "the header row, byte 7: the file is no UTF-16 text"},
+         "line 1, byte 7: the file is no UTF-16 text"},
         {"UTF-16 cut in half", std::string("\xFF\xFEt\0,\0b", 7), CsvEncoding::Utf16,
-         "the header row, byte 7"},
+         "line 1, byte 7"},
     };
     for (const Case& c : cases) {
         try {
@@ -96,10 +96,12 @@ TEST(CsvRows, LongFilesComeRowByRow) {
     for (int i = 0; i < 30000; ++i) text += "営業部,山田" + std::to_string(i) + "\n";
     TextSource source(text);
     int rows = 0;
-    ReadCsvRows(source, CsvEncoding::Detect, [&](int row, std::vector<std::string>& fields) {
-        ASSERT_EQ(row, rows++);
-        if (row > 0) {
-            ASSERT_EQ(fields, (std::vector<std::string>{"営業部", "山田" + std::to_string(row - 1)}));
+    ReadCsvRows(source, CsvEncoding::Detect, [&](CsvRow& row) {
+        ASSERT_EQ(row.number, rows++);
+        ASSERT_EQ(row.line, row.number + 1);
+        if (row.number > 0) {
+            ASSERT_EQ(row.fields,
+                      (std::vector<std::string>{"営業部", "山田" + std::to_string(row.number - 1)}));
         }
     });
     EXPECT_EQ(rows, 30001);
@@ -120,8 +122,24 @@ TEST(BatchHeader, NamesTheColumns) {
         {{"bottom", "top"}, false},
         {{"top", "bottom", "size"}, false},
         {{"top", "bottom", "date", "size", "extra"}, false},
+        {{"上段", "下段", "日付", "サイズ"}, true},
+        {{"部署", "氏名"}, true},
+        {{"\u3000部署", "氏名\u3000", "date"}, true},
+        {{"top", "氏名", "日付", "size"}, true},
+        {{"下段", "上段"}, false},
+        {{"部署", "名前"}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsBatchHeader(c.fields), c.header) << c.fields[0];
+}
+
+// A row is named by the line it begins on, as an editor and a spreadsheet count them:
+// blank lines and line breaks inside quotes count, rows do not.
+TEST(CsvRows, RowsKnowTheLineTheyBeginOn) {
+    TextSource source("top,bottom\r\n\r\na,\"two\nlines\"\n\nb,c\rd,e");
+    std::vector<std::pair<int, int>> seen;
+    ReadCsvRows(source, CsvEncoding::Detect,
+                [&](CsvRow& row) { seen.emplace_back(row.number, row.line); });
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 1}, {1, 3}, {2, 6}, {3, 7}}));
 }
 
 TEST(CsvRows, UnclosedQuoteNamesItsLine) {

@@ -137,6 +137,7 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         {"csv-encoding alone",
          {"--top", "a", "--bottom", "b", "--csv-encoding", "cp932"},
          "--csv-encoding requires --batch"},
+        {"format alone", {"--top", "a", "--bottom", "b", "--format", "svg"}, "--format requires --batch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,12 +178,16 @@ TEST_F(MarupoRender, BatchThatCannotRunSaysWhyAndMakesNothing) {
         {"empty", "", batch, "no rows"},
         {"the header alone", "top,bottom,date,size\r\n", batch, "no rows"},
         {"nothing from /dev/null", {}, {"--batch", "/dev/null", "--out-dir", out}, "no rows"},
-        {"no header", "総務,山田\n営業,鈴木\n", batch, "the first row is not the header"},
-        {"not text", "top,bottom\n\x81\x20,b\n", batch, "row 1, byte 12"},
+        {"no header", "総務,山田\n営業,鈴木\n", batch, "the first row is not the header",
+         "上段,下段,日付,サイズ"},
+        {"not text", "top,bottom\n\x81\x20,b\n", batch, "line 2, byte 12"},
+        {"UTF-16 without its mark", QByteArray("t\0o\0p\0,\0b\0\n\0", 12), batch,
+         "looks like UTF-16 text without a byte-order mark", "--csv-encoding utf-16"},
         {"unclosed quote", "top,bottom\n\"a,b\n", batch, "line 2"},
         {"bad pattern", good, batch + QStringList{"--date-format", "dddd"}, "\"dddd\""},
         {"unknown encoding", good, batch + QStringList{"--csv-encoding", "latin1"},
          "--csv-encoding"},
+        {"unknown format", good, batch + QStringList{"--format", "jpg"}, "--format"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,10 +437,12 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
     const Finished run = Render(
         {"--batch", csv, "--out-dir", folder, "--date-format", "gge.m.d", "--date", "2024-06-01"});
     EXPECT_EQ(run.status, 2) << "some rows were skipped";
-    for (const char* row : {"row 3: date", "row 4: top text", "row 5: font size",
-                            "row 6: bottom text: holds the control character U+000A",
-                            "row 8: bottom text: holds the control character U+0009",
-                            "row 9: bottom text: holds the control character U+0000"}) {
+    // Each by the line it begins on: the header is line 1, and row 6 spans lines 7 and 8.
+    for (const char* row : {"line 4: date: \"2024-13-01\" is no day of the calendar",
+                            "line 5: top text", "line 6: size: \"big\" is no whole number",
+                            "line 7: bottom text: holds the control character U+000A",
+                            "line 10: bottom text: holds the control character U+0009",
+                            "line 11: bottom text: holds the control character U+0000"}) {
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(row))) << row << "\n"
                                                                  << run.errors.toStdString();
     }
@@ -450,6 +457,118 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
         Painted("営業部", "../x", 16, "令和元.5.1"));
     EXPECT_EQ(QImage(folder + "/0007-_.png").convertToFormat(QImage::Format_RGB32),
               Painted("総務", "/", 10, "令和6.5.1"));
+}
+
+// The output's name says the format; a name whose extension is no format written is
+// refused rather than given a PNG under it. An ink's name is read in any case.
+TEST_F(MarupoRender, OutputNamesAndInkNames) {
+    QDir(m_dir.path()).mkdir("dir.d");
+    struct Case {
+        const char* output;
+        QStringList more;
+        int status;
+        const char* format;  // of the file written, where one is
+    };
+    const Case cases[] = {
+        {"stamp.jpg", {}, 2, nullptr},
+        {"stamp.JPEG", {}, 2, nullptr},
+        {"stamp.png.bak", {}, 2, nullptr},
+        {"stamp", {}, 0, "PNG"},
+        {"dir.d/stamp", {}, 0, "PNG"},
+        {".stamp", {}, 0, "PNG"},
+        {"stamp.PNG", {"--color", "RED"}, 0, "PNG"},
+        {"stamp.png", {"--color", "Vermilion"}, 0, "PNG"},
+        {"stamp.Svg", {"--color", "#EB6101"}, 0, "SVG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QString out = Output(c.output);
+        const Finished run =
+            Render(QStringList{"--top", "a", "--bottom", "b", "-o", out} + c.more);
+        EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
+        if (!c.format) {
+            EXPECT_TRUE(run.errors.contains("name the file .png, .svg or .pdf"))
+                << run.errors.toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+            continue;
+        }
+        const QByteArray bytes = Contents(out);
+        EXPECT_TRUE(std::string(c.format) == "PNG" ? bytes.startsWith("\x89PNG")
+                                                   : bytes.contains("<svg"));
+        QFile::remove(out);
+    }
+    const QString red = Output("red.png");
+    const QString vermilion = Output("vermilion.png");
+    ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "--color", "VERMILION", "-o", red}).status, 0);
+    ASSERT_EQ(Render({"--top", "a", "--bottom", "b", "--color", "朱", "-o", vermilion}).status, 0);
+    EXPECT_EQ(Contents(red), Contents(vermilion));
+}
+
+// Rows as Japanese Excel saves them: the header in Japanese, dates as a date cell shows
+// them or in the era's form, digits typed full-width; a row that is wrong is named by its
+// line, in a message of one encoding.
+TEST_F(MarupoRender, BatchTakesRowsAsJapaneseExcelWritesThem) {
+    const QString csv = Output("名簿.csv");
+    WriteFile(csv, "\xEF\xBB\xBF上段,下段,日付,サイズ\r\n"
+                   "営業部,山田,2024/5/2,１６\r\n"
+                   "営業部,鈴木,２０２４／０５／０２,10\r\n"
+                   "総務部,佐藤,令和6年5月2日,\r\n"
+                   "総務部,田中,R6.5.2,8\r\n"
+                   "経理部,高橋, 2024年5月2日 ,\u3000１０\u3000\r\n"
+                   "経理部,伊藤,令和6年2月30日,10\r\n"
+                   "経理部,渡辺,H31.5.1,10\r\n"
+                   "経理部,中村,2024-05-02,大\r\n");
+    const QString folder = Output("stamps");
+    const Finished run = Render({"--batch", csv, "--out-dir", folder, "--date-format", "yyyy.mm.dd"});
+    EXPECT_EQ(run.status, 2) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains(QChar(0xFFFD))) << "a message mixes encodings";
+    for (const char* line : {"line 7: date: \"令和6年2月30日\" is no day of the calendar",
+                             "line 8: date: \"H31.5.1\" is no day of 平成",
+                             "line 9: size: \"大\" is no whole number"}) {
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(line))) << line << "\n"
+                                                                  << run.errors.toStdString();
+    }
+    EXPECT_EQ(run.errors.count('\n'), 3) << run.errors.toStdString();
+    struct Written {
+        const char* name;
+        const char* top;
+        const char* bottom;
+        int size;
+    };
+    const Written written[] = {{"0001-山田.png", "営業部", "山田", 16},
+                               {"0002-鈴木.png", "営業部", "鈴木", 10},
+                               {"0003-佐藤.png", "総務部", "佐藤", 10},
+                               {"0004-田中.png", "総務部", "田中", 8},
+                               {"0005-高橋.png", "経理部", "高橋", 10}};
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 5);
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(QImage(folder + "/" + QString::fromUtf8(w.name))
+                      .convertToFormat(QImage::Format_RGB32),
+                  Painted(w.top, w.bottom, w.size, "2024.05.02"));
+    }
+}
+
+// --format writes the batch's pictures as vectors, each the file that -o writes for its row.
+TEST_F(MarupoRender, BatchWritesVectorsWhenAsked) {
+    const QString csv = Output("members.csv");
+    WriteFile(csv, "top,bottom,date\n営業部,山田,2024-05-02\n総務部,鈴木,2024-05-02\n");
+    for (const char* format : {"svg", "PDF"}) {
+        SCOPED_TRACE(format);
+        const QString extension = QString(format).toLower();
+        const QString folder = Output(format);
+        const Finished run = Render({"--batch", csv, "--out-dir", folder, "--format", format});
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+                  (QStringList{QString::fromUtf8("0001-山田.") + extension,
+                               QString::fromUtf8("0002-鈴木.") + extension}));
+        const QString single = Output("single.") + extension;
+        ASSERT_EQ(Render({"--top", "総務部", "--bottom", "鈴木", "--date", "2024-05-02", "-o", single})
+                      .status,
+                  0);
+        EXPECT_EQ(Contents(folder + QString::fromUtf8("/0002-鈴木.") + extension),
+                  Contents(single));
+    }
 }
 
 // A batch killed while it writes leaves whole pictures only, and those it had finished are
@@ -692,7 +811,7 @@ TEST_F(MarupoRender, FullDiskEndsTheBatchWithOneLine) {
     for (int i = 0; i < written.size(); ++i)
         EXPECT_EQ(written[i],
                   QString::fromUtf8("%1-山田%2.png").arg(i + 1, 4, 10, QChar('0')).arg(i));
-    EXPECT_TRUE(run.errors.contains(QString("row %1: ").arg(written.size() + 1)))
+    EXPECT_TRUE(run.errors.contains(QString("line %1: ").arg(written.size() + 2)))
         << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("No space left on device")) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(QString("%1 of 200 pictures written").arg(written.size())))
