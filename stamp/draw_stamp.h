@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "system/ansi_string.h"
 #include "graphics/bitmap.h"
@@ -42,5 +44,11 @@ void DrawStampWithDateText(std::unique_ptr<TBitmap>& picture, const PictureForma
 // vector picture's (vector_picture.h).
 void PaintStamp(TCanvas& canvas, const PictureFormat& format, const StampInputs& inputs,
                 const AnsiString& dateText);
+
+// The texts of the stamp that it cannot show whole: where a text's glyphs reach the ring or
+// beyond it, or, for the date, the band's lines. Each named as the messages name it ("the
+// top text", "the bottom text", "the date"), in the order they are drawn.
+std::vector<std::string> CutTexts(const PictureFormat& format, const StampInputs& inputs,
+                                  const AnsiString& dateText);
 
 }  // namespace marupo

@@ -131,8 +131,8 @@ TextPicture LayOutText(const MonoFont& font, const AnsiString& text, int x, int 
 const TextPicture& CachedText(const TFont& font, int height, const AnsiString& text, int x,
                               int y, const Pixels& image) {
     using Key = std::tuple<int, int, int, int, int, AnsiString, AnsiString>;
-    // A stamp has three texts.
-    thread_local RecentPictures<Key, TextPicture, 4> kept;
+    // A stamp has three texts, and the check of whether they fit draws them once more.
+    thread_local RecentPictures<Key, TextPicture, 8> kept;
     return kept.Get({x, y, height, image.width, image.height, text, font.Name}, [&] {
         return LayOutText(MonoFont::For(FamilyForFace(font.Name), height), text, x, y, image);
     });
