@@ -139,6 +139,8 @@ int RunBatch(const Request& request) {
                 inputs.fontSize = CellFontSize(Trimmed(HalfWidth(row[3])));
             const AnsiString dateText =
                 DateText(inputs.date, request.datePattern, request.separator);
+            for (const std::string& warning : CutWarnings(request.format, inputs, dateText))
+                complain("line " + std::to_string(csvRow.line) + ": " + warning);
             const std::string path = prefix + BatchFileName(number, row[1], digits, extension);
             if (request.vectorFormat) {
                 const PictureFormat& format = request.format;

@@ -3,19 +3,32 @@
 // (options.h), the options checked into one request (request.h), and the request's job run
 // (jobs.h); what comes of it is the exit status: 0 done, 2 bad input, 1 a failed write.
 #include "cli/jobs.h"
+#include "pdf/pdf_stamp.h"
 #include "system/command_line.h"
 
 int main(int argc, char** argv) {
     using namespace marupo;
     CommandLine commandLine;
     Options options;
+    const std::vector<std::string> arguments = CommandLineUtf8(argc, argv);
+    if (arguments.size() <= 1) {
+        PrintErrorLine(std::string("marupo-render: ") + CommandLine::kUsage);
+        return kBadInput;
+    }
     try {
-        options = commandLine.Parse(CommandLineUtf8(argc, argv));
-    } catch (const CLI::Success& e) {  // --help and --version
+        options = commandLine.Parse(arguments);
+    } catch (const CLI::Success& e) {  // --version
         return commandLine.Exit(e);
     } catch (const CLI::ParseError& e) {
         PrintErrorLine(std::string("marupo-render: ") + e.what());
         return kBadInput;
+    } catch (const BadOption& e) {
+        PrintErrorLine("marupo-render: " + e.message);
+        return kBadInput;
+    }
+    if (options.help) {
+        PrintOutput(CommandLine::Help(PdfStampingAvailable()));
+        return 0;
     }
     FailWritesPastTheSizeLimit();
     try {

@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <sstream>
+
+#include "system/command_line.h"
 
 namespace marupo {
 
@@ -9,6 +12,8 @@ CommandLine::CommandLine()
           "Draws the マルポ date stamp as a 76 x 76 PNG picture, larger, or as SVG or PDF vectors.",
           "marupo-render") {
     Options& o = m_options;
+    m_app.set_help_flag();  // the help is ours (Help)
+    m_app.add_flag("-h,--help", o.help);
     m_app.set_version_flag("--version", "marupo-render " MARUPO_VERSION);
     CLI::Option* topOption =
         m_app.add_option("--top", o.top, "the text above the band (department)");
@@ -17,8 +22,7 @@ CommandLine::CommandLine()
     m_app.add_option("--date", o.date, "the date in the band, YYYY-MM-DD (default: today)");
     m_app
         .add_option("--font-size", o.fontSize,
-                    "text size in points: 16 large, 10 normal, 8 small; any other draws no texts")
-        ->capture_default_str();
+                    "text size in points: 16 large, 10 normal, 8 small; any other draws no texts");
     m_app
         .add_option("--date-format", o.datePattern,
                     "yyyy yy mm m dd d, the era's gg (令和) g (R) ee e, \"text\" or 'text'; / is "
@@ -76,12 +80,115 @@ CommandLine::CommandLine()
 
 Options CommandLine::Parse(std::vector<std::string> arguments) {
     if (!arguments.empty()) arguments.erase(arguments.begin());
+    for (const std::string& argument : arguments) {
+        if (argument == "-h" || argument == "--help") {
+            m_options.help = true;
+            return m_options;
+        }
+        if (argument == "--") break;
+        // -top for --top: one dash and a long option's name, which CLI11 reads as -t -o -p.
+        const std::string name = argument.substr(0, argument.find('='));
+        if (name.size() > 2 && name[0] == '-' && name[1] != '-' &&
+            m_app.get_option_no_throw("--" + name.substr(1))) {
+            throw BadOption{argument + ": options take two dashes: -" + argument};
+        }
+    }
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
     m_app.parse(arguments);
     m_options.fontSizeGiven = m_app.count("--font-size") > 0;
     m_options.scaleGiven = m_app.count("--scale") > 0;
     m_options.settingsGiven = m_app.count("--from-settings") > 0;
     return m_options;
+}
+
+int CommandLine::Exit(const CLI::Error& error) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    const int status = m_app.exit(error, out, errors);
+    std::string text = out.str() + errors.str();
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    PrintOutput(text);
+    return status;
+}
+
+const char* const CommandLine::kUsage =
+    "usage: marupo-render --top TEXT --bottom TEXT -o FILE [OPTIONS]; marupo-render --help "
+    "lists the options";
+
+std::string CommandLine::Help(bool pdfPage) {
+    std::string help =
+        "marupo-render draws the マルポ date stamp as a picture: 76 × 76 pixels as the window "
+        "makes it,\n"
+        "larger, or as SVG or PDF vectors, with no window.\n"
+        "\n"
+        "Usage: marupo-render --top TEXT --bottom TEXT [OPTIONS] -o FILE\n"
+        "       marupo-render --from-settings [FILE.ini] [OPTIONS] -o FILE\n"
+        "       marupo-render --batch FILE.csv --out-dir FOLDER [OPTIONS]\n";
+    if (pdfPage) help += "       marupo-render --into FILE.pdf [OPTIONS] -o FILE.pdf\n";
+    help +=
+        "\n"
+        "The stamp:\n"
+        "  --top TEXT             the text above the band (the department)\n"
+        "  --bottom TEXT          the text below the band (the name)\n"
+        "  --date YYYY-MM-DD      the date in the band (default: today)\n"
+        "  --font-size N          16 large (one character), 10 normal (four), 8 small (five);\n"
+        "                         any other size draws no texts (default: 10)\n"
+        "  --date-format PATTERN  yyyy yy mm m dd d; the era's name gg (令和) or initial g (R)\n"
+        "                         and its year ee e; / the locale's separator; \"text\" as it\n"
+        "                         stands (default: yyyy/mm/dd; gge年m月d日 gives 令和6年5月2日)\n"
+        "  --color INK            red (赤), vermilion (朱), indigo (藍), black (墨) or #RRGGBB,\n"
+        "                         in any case (default: red)\n"
+        "  --from-settings [FILE.ini]\n"
+        "                         the texts and the size from a settings file of マルポ, by\n"
+        "                         default the window's own; --top, --bottom and --font-size\n"
+        "                         given as well take precedence\n"
+        "\n"
+        "The output:\n"
+        "  -o, --output FILE      the picture: FILE.png, or vectors as FILE.svg or FILE.pdf;\n"
+        "                         - for the standard output\n"
+        "  --transparent          white written transparent, the ink opaque\n"
+        "  --scale K              the design K times larger, 76K × 76K pixels, K from 1 to 16\n"
+        "                         (default: 1)\n"
+        "  --dpi D                the scale at which the stamp is its own 20.1 mm at about D\n"
+        "                         dots per inch, D from 96 to 1536 (the nearest multiple of 96)\n"
+        "\n"
+        "Batches:\n"
+        "  --batch FILE.csv       one picture per row of a CSV file whose first row is\n"
+        "                         top,bottom,date,size or 上段,下段,日付,サイズ (date and size\n"
+        "                         may be left out); dates as 2024/5/2, 令和6年5月2日 or R6.5.2\n"
+        "  --out-dir FOLDER       where the batch's pictures go, made where it is missing\n"
+        "  --format F             the batch's pictures: png, svg or pdf (default: png)\n"
+        "  --csv-encoding E       utf-8, cp932 or utf-16 (default: a byte-order mark says, else\n"
+        "                         UTF-8 where the file is valid UTF-8, else cp932)\n";
+    if (pdfPage) {
+        help +=
+            "\n"
+            "The PDF page:\n"
+            "  --into FILE.pdf        the stamp on a page of a PDF file, added as an incremental\n"
+            "                         update and written to -o (which may be the same file)\n"
+            "  --page N               the page, from 1 (default: 1)\n"
+            "  --at X,Y               millimetres from the page's top-left corner to the stamp's\n"
+            "                         (default: 0,0)\n"
+            "  --size MM              the stamp's diameter on the page, 1 to 1000 (default: 20.1)\n"
+            "  --flatten              the stamp into the page's content instead of an annotation\n"
+            "  --opaque               a white disc under the ink\n";
+    }
+    help +=
+        "\n"
+        "The rest:\n"
+        "  -h, --help             this help\n"
+        "  --version              the version number\n"
+        "\n"
+        "Examples:\n"
+        "  marupo-render --top 営業部 --bottom 山田 --date 2024-05-02 -o 印影.png\n"
+        "  marupo-render --from-settings --scale 4 --transparent -o 印影.png\n"
+        "  marupo-render --batch 名簿.csv --out-dir 印影 --format svg\n";
+    if (pdfPage) help += "  marupo-render --from-settings --into 稟議書.pdf --at 150,20 -o 稟議書.pdf\n";
+    help +=
+        "\n"
+        "Status 0 when the picture was written, 2 for bad input, 1 when it could not be\n"
+        "written; a line on the standard error says why.\n";
+    return help;
 }
 
 }  // namespace marupo

@@ -15,7 +15,7 @@ struct Options {
     std::optional<std::string> top;
     std::optional<std::string> bottom;
     std::optional<std::string> date;
-    int fontSize = 10;
+    std::string fontSize = "10";  // as given; the request reads it
     std::string output;
     std::string datePattern = "yyyy/mm/dd";
     std::string color = "red";
@@ -32,6 +32,12 @@ struct Options {
     bool fontSizeGiven = false;
     bool scaleGiven = false;
     bool settingsGiven = false;
+    bool help = false;  // -h or --help anywhere: the help, and nothing else
+};
+
+// A long option given with one dash (-top), which CLI11 would take for -t -o -p.
+struct BadOption {
+    std::string message;
 };
 
 // The renderer's command line: its options, their help and the combinations CLI11 checks
@@ -40,10 +46,18 @@ class CommandLine {
   public:
     CommandLine();
     // The options of the arguments, the program's name first. Throws CLI::ParseError for
-    // what CLI11 refuses, and CLI::Success after --help and --version.
+    // what CLI11 refuses, CLI::Success after --version, and BadOption for a long option
+    // given with one dash.
     Options Parse(std::vector<std::string> arguments);
-    // What CLI11 prints for a CLI::Success or CLI::ParseError, and the status it gives.
-    int Exit(const CLI::Error& error) { return m_app.exit(error); }
+    // What CLI11 writes for a CLI::Success or CLI::ParseError, to the standard output and
+    // error, and the status it gives.
+    int Exit(const CLI::Error& error);
+
+    // The help: the options grouped, each with its values and default, and examples; the PDF
+    // page's only where the build can stamp one.
+    static std::string Help(bool pdfPage);
+    // The one line of usage, for a command line that asks for nothing.
+    static const char* const kUsage;
 
   private:
     CLI::App m_app;

@@ -3,6 +3,7 @@
 #include "cli/jobs.h"
 #include "graphics/png_file.h"
 #include "graphics/vector_picture.h"
+#include "system/command_line.h"
 
 namespace marupo {
 
@@ -10,6 +11,8 @@ int RunPicture(const Request& request) {
     const StampInputs inputs = StampInputsOf(request);
     const AnsiString dateText = DateText(inputs.date, request.datePattern, request.separator);
     const PictureFormat& format = request.format;
+    for (const std::string& warning : CutWarnings(format, inputs, dateText))
+        PrintErrorLine("marupo-render: " + warning);
     if (request.vectorFormat) {
         // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
         TVectorPicture picture(

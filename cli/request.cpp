@@ -73,6 +73,19 @@ std::string ExtensionOf(const std::string& path) {
     return path.substr(dot);
 }
 
+// --font-size: a whole number, typed full-width or not; 16, 10 and 8 draw the texts.
+int FontSizeNamed(const std::string& given) {
+    const std::string text = Trimmed(HalfWidth(given));
+    const std::size_t digitsFrom = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool number = text.size() > digitsFrom && text.size() <= 6 &&
+                        text.find_first_not_of("0123456789", digitsFrom) == std::string::npos;
+    if (!number) {
+        throw BadInput{"--font-size: \"" + given +
+                       "\" is no size: 16 (large), 10 (normal) or 8 (small)"};
+    }
+    return std::stoi(text);
+}
+
 CsvEncoding CsvEncodingNamed(const std::string& name) {
     return name == "utf-8"    ? CsvEncoding::Utf8
            : name == "cp932"  ? CsvEncoding::Cp932
@@ -167,6 +180,21 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
     return std::nullopt;
 }
 
+std::vector<std::string> CutWarnings(const PictureFormat& format, const StampInputs& inputs,
+                                     const AnsiString& dateText) {
+    std::vector<std::string> warnings;
+    for (const std::string& cut : CutTexts(format, inputs, dateText)) {
+        const AnsiString& text = cut == "the top text"      ? inputs.topText
+                                 : cut == "the bottom text" ? inputs.bottomText
+                                                            : dateText;
+        warnings.push_back("warning: " + cut + " \"" + FromAnsi(text) +
+                           "\" does not fit the stamp" +
+                           (cut == "the date" ? "'s band" : " at " + std::to_string(inputs.fontSize) + " points") +
+                           ", and the picture shows it cut");
+    }
+    return warnings;
+}
+
 PictureFormat PngDrawing(PictureFormat format, const PngOptions& png) {
     if (png.inkShownAs) format.ink = clBlack;
     return format;
@@ -205,7 +233,7 @@ Request RequestFrom(const Options& o) {
                          std::to_string(request.png.dotsPerInch) + " dpi, " + side + " × " + side +
                          " pixels, the nearest whole scale at which the stamp is 20.1 mm";
     }
-    request.fontSize = o.fontSize;
+    request.fontSize = FontSizeNamed(o.fontSize);
     request.fontSizeGiven = o.fontSizeGiven;
     if (o.batch) {
         if (o.outDir.empty()) throw BadInput{"--batch needs --out-dir"};
@@ -251,8 +279,10 @@ StampInputs StampInputsOf(const Request& request) {
         }
         inputs = ReadSettings(path, !request.fontSizeGiven);
     } else {
-        if (!request.top) throw BadInput{"--top is required (or --from-settings)"};
-        if (!request.bottom) throw BadInput{"--bottom is required (or --from-settings)"};
+        if (!request.top)
+            throw BadInput{"--top is required (or --from-settings); " + std::string(CommandLine::kUsage)};
+        if (!request.bottom)
+            throw BadInput{"--bottom is required (or --from-settings); " + std::string(CommandLine::kUsage)};
     }
     if (request.top) inputs.topText = StampText("--top", *request.top);
     if (request.bottom) inputs.bottomText = StampText("--bottom", *request.bottom);

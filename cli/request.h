@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/batch.h"
 #include "cli/into.h"
@@ -74,6 +75,11 @@ AnsiString StampText(const std::string& what, const std::string& utf8);
 
 // The date as the pattern writes it with the locale's separator, in code page 932.
 AnsiString DateText(TDateTime date, const std::string& pattern, const std::string& separator);
+
+// A warning for each text that the stamp cannot show whole (draw_stamp.h CutTexts), which
+// the picture shows cut as the window would draw it.
+std::vector<std::string> CutWarnings(const PictureFormat& format, const StampInputs& inputs,
+                                     const AnsiString& dateText);
 
 // Why a file that is only read cannot be: missing, a folder, or a regular file that is
 // refused; nothing where it can. A FIFO is not opened to find out, since its writer gives

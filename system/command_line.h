@@ -9,6 +9,10 @@ namespace marupo {
 // the ANSI code page its arguments in that code page; this asks for them in Unicode.
 std::vector<std::string> CommandLineUtf8(int argc, char** argv);
 
+// Writes UTF-8 text to the standard output: on a Windows console in Unicode, so that it
+// reads right whatever the console's code page; anywhere else (a file, a pipe) as UTF-8.
+void PrintOutput(const std::string& utf8);
+
 // Writes one line of UTF-8 text to the standard error: on a Windows console in Unicode, so
 // that it reads right whatever the console's code page; anywhere else as UTF-8 bytes.
 void PrintErrorLine(const std::string& utf8);

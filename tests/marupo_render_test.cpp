@@ -58,7 +58,9 @@ TEST_F(MarupoRender, WritesExactlyThePictureThatDrawStampPaints) {
     const Finished run = Render({"--top", "○○支部", "--bottom", "見本花子", "--date", "2024-05-01",
                                  "--font-size", "16", "-o", out});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+    // Four characters at 16 points run past the ring: said, and drawn as the window draws them.
+    EXPECT_EQ(run.errors.count("does not fit the stamp at 16 points"), 2) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count('\n'), 2) << run.errors.toStdString();
 
     std::unique_ptr<TBitmap> expected;
     DrawStamp(expected, {}, {ToAnsi("○○支部"), ToAnsi("見本花子"), EncodeDate(2024, 5, 1), 16},
@@ -446,7 +448,10 @@ TEST_F(MarupoRender, BatchWritesOnePicturePerRowAndReportsTheRest) {
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(row))) << row << "\n"
                                                                  << run.errors.toStdString();
     }
-    EXPECT_EQ(run.errors.count('\n'), 6) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("line 3: warning: the top text \"営業部\" does not fit"))
+        << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count('\n'), 6 + 2) << "six rows skipped, two texts cut\n"
+                                             << run.errors.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               (QStringList{QString::fromUtf8("0001-山田太郎.png"), "0002-_._x.png", "0007-_.png"}));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -528,7 +533,8 @@ TEST_F(MarupoRender, BatchTakesRowsAsJapaneseExcelWritesThem) {
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(line))) << line << "\n"
                                                                   << run.errors.toStdString();
     }
-    EXPECT_EQ(run.errors.count('\n'), 3) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count('\n'), 3 + 2) << "three rows skipped, line 2's texts cut at 16 points\n"
+                                             << run.errors.toStdString();
     struct Written {
         const char* name;
         const char* top;
@@ -568,6 +574,39 @@ TEST_F(MarupoRender, BatchWritesVectorsWhenAsked) {
                   0);
         EXPECT_EQ(Contents(folder + QString::fromUtf8("/0002-鈴木.") + extension),
                   Contents(single));
+    }
+}
+
+// A text that the stamp cannot show whole is drawn as the window draws it, cut, and said in
+// a warning that names it; the status stays 0. The sizes' stated counts of characters fit.
+TEST_F(MarupoRender, TextsThatDoNotFitAreDrawnAndSaid) {
+    struct Case {
+        QStringList stamp;
+        QStringList cut;  // what the warnings name
+    };
+    const Case cases[] = {
+        {{"--top", "○○支部", "--bottom", "見本花子"}, {}},
+        {{"--top", "営", "--bottom", "山", "--font-size", "16"}, {}},
+        {{"--top", "経理部総務", "--bottom", "山田花子郎", "--font-size", "8"}, {}},
+        {{"--top", "営業部", "--bottom", "山", "--font-size", "16"}, {"the top text \"営業部\""}},
+        {{"--top", "a", "--bottom", "営業部第二課", "--scale", "3"}, {"the bottom text \"営業部第二課\""}},
+        {{"--top", "a", "--bottom", "b", "--date-format", "gge年m月d日", "--date", "2024-12-17"},
+         {"the date \"令和6年12月17日\""}},
+        {{"--top", "a", "--bottom", "b", "--date-format", "gge年m月d日", "--date", "2024-12-17",
+          "--font-size", "12"},
+         {"the date \"令和6年12月17日\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp.join(' ').toStdString());
+        const QString out = Output("stamp.png");
+        const Finished run = Render(c.stamp + QStringList{"-o", out});
+        EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.count('\n'), c.cut.size()) << run.errors.toStdString();
+        for (const QString& text : c.cut) {
+            EXPECT_TRUE(run.errors.contains("warning: " + text + " does not fit the stamp"))
+                << run.errors.toStdString();
+        }
+        EXPECT_EQ(QImage(out).width(), 76 * (c.stamp.contains("--scale") ? 3 : 1));
     }
 }
 

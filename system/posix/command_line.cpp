@@ -10,6 +10,8 @@ namespace marupo {
 
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) { return {argv, argv + argc}; }
 
+void PrintOutput(const std::string& utf8) { std::cout << utf8 << std::flush; }
+
 void PrintErrorLine(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 
 bool ErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }

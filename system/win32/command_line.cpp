@@ -26,18 +26,20 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
 
 namespace {
 
-// Text to the standard error: to a console in Unicode, elsewhere as UTF-8 bytes.
-void WriteError(const std::string& utf8) {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+// Text to a standard handle: to a console in Unicode, elsewhere as UTF-8 bytes.
+void WriteTo(DWORD handle, const std::string& utf8) {
+    const HANDLE to = GetStdHandle(handle);
     DWORD mode = 0;
     DWORD written = 0;
-    if (GetConsoleMode(error, &mode)) {
+    if (GetConsoleMode(to, &mode)) {
         const std::wstring wide = WideOf(utf8);
-        WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        WriteConsoleW(to, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
-        WriteFile(error, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+        WriteFile(to, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
     }
 }
+
+void WriteError(const std::string& utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }
 
 }  // namespace
 
@@ -45,6 +47,8 @@ bool ErrorIsTerminal() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
+
+void PrintOutput(const std::string& utf8) { WriteTo(STD_OUTPUT_HANDLE, utf8); }
 
 void PrintErrorLine(const std::string& utf8) { WriteError(utf8 + "\n"); }
 
