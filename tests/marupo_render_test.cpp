@@ -610,6 +610,47 @@ TEST_F(MarupoRender, TextsThatDoNotFitAreDrawnAndSaid) {
     }
 }
 
+// Each message says what to do about what it refuses, in one line; --help and --version
+// say theirs on the standard output.
+TEST_F(MarupoRender, MessagesSayWhatToDo) {
+    WriteFile(Output("notes.txt"), "not a PDF\n");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int status;
+        QStringList says;  // on the standard error, or the output where the status is 0
+    };
+    const QString out = Output("stamp.png");
+    const Case cases[] = {
+        {"no arguments", {}, 2, {"usage: marupo-render --top TEXT", "--help"}},
+        {"no bottom text", {"--top", "a", "-o", out}, 2, {"--bottom is required", "--help"}},
+        {"one dash", {"-top", "a", "--bottom", "b", "-o", out}, 2,
+         {"-top: options take two dashes: --top"}},
+        {"a size in words", {"--top", "a", "--bottom", "b", "--font-size", "大", "-o", out}, 2,
+         {"\"大\" is no size: 16 (large), 10 (normal) or 8 (small)"}},
+        {"a size typed full-width", {"--top", "a", "--bottom", "b", "--font-size", "１６", "-o", out},
+         0, {}},
+        {"no PDF to stamp", {"--top", "a", "--bottom", "b", "--into", Output("notes.txt"), "-o",
+                             Output("x.pdf")}, 2, {"is not a PDF file"}},
+        {"help", {"--help"}, 0,
+         {"The stamp:", "The output:", "Batches:", "The PDF page:", "The rest:", "Examples:",
+          "(default: 10)"}},
+        {"help anywhere", {"--top", "a", "-h"}, 0, {"Usage: marupo-render"}},
+        {"version", {"--version"}, 0, {"marupo-render "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Finished run = Render(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
+        const QString& said = c.status == 0 ? run.out : run.errors;
+        if (c.status != 0) {
+            EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
+        }
+        for (const QString& words : c.says)
+            EXPECT_TRUE(said.contains(words)) << words.toStdString() << "\n" << said.toStdString();
+    }
+}
+
 // A batch killed while it writes leaves whole pictures only, and those it had finished are
 // all there; at most the one picture being written is left as its temporary.
 TEST_F(MarupoRender, BatchKilledWhileWritingLeavesOnlyWholePictures) {

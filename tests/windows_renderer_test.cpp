@@ -302,5 +302,38 @@ TEST_F(WindowsRenderer, JapaneseNamesReachTheirFiles) {
     }
 }
 
+// What the program says reads right wherever it goes: on a console in UTF-16, whatever the
+// console's code page (932 here, where UTF-8 bytes would come out as other characters), and
+// into a pipe as UTF-8. The console is Wine's on a terminal of script's, which shows the
+// console's characters to the terminal in UTF-8. The help leaves out --into, which this
+// build refuses.
+TEST_F(WindowsRenderer, HelpAndMessagesReadRightOnAConsoleAndThroughAPipe) {
+    const QString date = QString::fromUtf8("令和6年12月17日");
+    const QStringList cut = {"--top", "a", "--bottom", "b", "--date", "2024-12-17",
+                             "--date-format", "gge年m月d日", "-o", OnDriveZ(m_dir.filePath("w.png"))};
+    const Finished piped = Windows({"--help"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_TRUE(QString::fromUtf8(piped.outBytes).contains(QString::fromUtf8("gge年m月d日 gives")));
+    for (const char* group : {"The stamp:", "The output:", "Batches:", "The rest:", "Examples:"})
+        EXPECT_TRUE(piped.out.contains(group)) << group;
+    EXPECT_FALSE(piped.out.contains("--into")) << "this build cannot stamp a PDF page";
+    const Finished warned = Windows(cut);
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_TRUE(warned.errors.contains(date)) << warned.errors.toStdString();
+
+    if (!Installed("script")) GTEST_SKIP() << "script (util-linux) is not installed";
+    const auto onConsole = [&](const QStringList& arguments) {
+        QStringList command{QStringLiteral(MARUPO_WINE_RUN), m_exe};
+        for (const QString& a : arguments) command << "'" + a + "'";
+        return RunToEnd("env", {"LANG=C.UTF-8", "script", "-qec", "sh " + command.join(' '),
+                                "/dev/null"});
+    };
+    const Finished help = onConsole({"--help"});
+    EXPECT_EQ(help.status, 0) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QString::fromUtf8("gge年m月d日 gives"))) << help.out.toStdString();
+    const Finished console = onConsole(cut);
+    EXPECT_TRUE(console.out.contains(date)) << console.out.toStdString();
+}
+
 }  // namespace
 }  // namespace marupo
