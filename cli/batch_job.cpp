@@ -5,7 +5,6 @@
 
 #include "cli/jobs.h"
 #include "graphics/png_file.h"
-#include "graphics/vector_picture.h"
 #include "stamp/date_pattern.h"
 #include "system/command_line.h"
 #include "system/executable_path.h"
@@ -68,8 +67,9 @@ int CellFontSize(const std::string& text) {
 }  // namespace
 
 // One picture per row after the header, into the folder, as PNG or as the vectors that the
-// request names; a row with a problem is reported with the line it begins on and skipped. The file is read through first, so that a file that is no
-// batch (not text, no header, no rows) is refused before anything is made. A write that
+// request names; a row with a problem is reported with the line it begins on and skipped.
+// The file is read through first, so that a file that is no batch (not text, no header, no
+// rows) is refused before anything is made. A write that
 // fails for want of room ends the batch there. Status 0 when every row was written, 2 when
 // a row was bad input, 1 when a picture could not be written or the pictures could not be
 // put on the disk.
@@ -143,12 +143,7 @@ int RunBatch(const Request& request) {
                 complain("line " + std::to_string(csvRow.line) + ": " + warning);
             const std::string path = prefix + BatchFileName(number, row[1], digits, extension);
             if (request.vectorFormat) {
-                const PictureFormat& format = request.format;
-                TVectorPicture vectors(
-                    format.width, format.height, format.pixelsPerInch,
-                    {*request.vectorFormat, request.png.transparentWhite, 96 * format.scale});
-                PaintStamp(vectors.Canvas(), format, inputs, dateText);
-                vectors.SaveToFile(path, AtLink::Replace, &syncs);
+                SaveStampVectors(request, inputs, dateText, path, AtLink::Replace, &syncs);
             } else {
                 DrawStampWithDateText(picture, PngDrawing(request.format, request.png), inputs,
                                       dateText);

@@ -2,7 +2,6 @@
 
 #include "cli/jobs.h"
 #include "graphics/png_file.h"
-#include "graphics/vector_picture.h"
 #include "system/command_line.h"
 
 namespace marupo {
@@ -14,12 +13,7 @@ int RunPicture(const Request& request) {
     for (const std::string& warning : CutWarnings(format, inputs, dateText))
         PrintErrorLine("marupo-render: " + warning);
     if (request.vectorFormat) {
-        // On paper the stamp's own size at every scale: 96 of the design's pixels an inch.
-        TVectorPicture picture(
-            format.width, format.height, format.pixelsPerInch,
-            {*request.vectorFormat, request.png.transparentWhite, 96 * format.scale});
-        PaintStamp(picture.Canvas(), format, inputs, dateText);
-        picture.SaveToFile(request.output);
+        SaveStampVectors(request, inputs, dateText, request.output);
     } else {
         std::unique_ptr<TBitmap> picture;
         DrawStampWithDateText(picture, PngDrawing(format, request.png), inputs, dateText);

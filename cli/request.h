@@ -76,6 +76,12 @@ AnsiString StampText(const std::string& what, const std::string& utf8);
 // The date as the pattern writes it with the locale's separator, in code page 932.
 AnsiString DateText(TDateTime date, const std::string& pattern, const std::string& separator);
 
+// The stamp as the request's vectors, SVG or PDF, written to the path (vector_picture.h):
+// on paper the stamp's own size at every scale.
+void SaveStampVectors(const Request& request, const StampInputs& inputs,
+                      const AnsiString& dateText, const std::string& path,
+                      AtLink atLink = AtLink::WriteThrough, PendingSyncs* pending = nullptr);
+
 // A warning for each text that the stamp cannot show whole (draw_stamp.h CutTexts), which
 // the picture shows cut as the window would draw it.
 std::vector<std::string> CutWarnings(const PictureFormat& format, const StampInputs& inputs,

@@ -102,6 +102,8 @@ TEST_F(Packages, DebHoldsWhatTheDesktopNeedsAndNothingElse) {
         "/usr/share/doc/marupo/changelog.gz",
         "/usr/share/doc/marupo/copyright",
         "/usr/share/icons/hicolor/scalable/apps/marupo.svg",
+        "/usr/share/man/ja/man1/marupo-render.1.gz",
+        "/usr/share/man/ja/man1/marupo.1.gz",
         "/usr/share/man/man1/marupo-render.1.gz",
         "/usr/share/man/man1/marupo.1.gz",
         "/usr/share/metainfo/io.github.marupo.Marupo.metainfo.xml",
@@ -197,8 +199,9 @@ TEST_F(Packages, DesktopEntryAndMetadataPassTheirValidators) {
     const Finished changelog = RunToEnd("zcat", {root + "/usr/share/doc/marupo/changelog.gz"});
     EXPECT_TRUE(changelog.out.startsWith("marupo (" + kVersion + ") "))
         << changelog.out.toStdString();
-    for (const char* page : {"marupo", "marupo-render"}) {
-        const Finished manual = RunToEnd("zcat", {root + "/usr/share/man/man1/" + page + ".1.gz"});
+    for (const char* page : {"man1/marupo", "man1/marupo-render", "ja/man1/marupo",
+                             "ja/man1/marupo-render"}) {
+        const Finished manual = RunToEnd("zcat", {root + "/usr/share/man/" + page + ".1.gz"});
         EXPECT_TRUE(manual.out.contains("\"marupo " + kVersion + "\"")) << page;
     }
 }
