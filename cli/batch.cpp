@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "system/exception.h"
+#include "system/messages.h"
 #include "system/text_converter.h"
 
 namespace marupo {
@@ -14,13 +15,12 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-
 const char* EncodingName(CsvEncoding encoding) {
     switch (encoding) {
         case CsvEncoding::Utf16:
             return "UTF-16";
         case CsvEncoding::Cp932:
-            return "code page 932";
+            return Tr("code page 932");
         default:
             return "UTF-8";
     }
@@ -42,8 +42,8 @@ class CsvParser {
 
     void Finish() {
         if (m_state == State::Quoted) {
-            throw Exception("the quote opened on line " + std::to_string(m_quoteLine) +
-                            " is never closed");
+            throw Exception(Filled(Tr("the quote opened on line {1} is never closed"),
+                                   {std::to_string(m_quoteLine)}));
         }
         EndRow();
     }
@@ -257,8 +257,8 @@ CsvEncoding DetectCsvEncoding(ByteSource& source) {
         source.Rewind();
         if (LooksLikeUtf16le(source)) {
             throw Exception(
-                "the file looks like UTF-16 text without a byte-order mark; read it as such "
-                "with --csv-encoding utf-16");
+                Tr("the file looks like UTF-16 text without a byte-order mark; read it as such "
+                   "with --csv-encoding utf-16"));
         }
         source.Rewind();
         if (Decode(source, CsvEncoding::Utf8, [](std::string_view) {}))
@@ -275,8 +275,9 @@ void ReadCsvRows(ByteSource& source, CsvEncoding encoding,
     const std::optional<std::size_t> stop =
         Decode(source, encoding, [&](std::string_view text) { parser.Feed(text); });
     if (stop) {
-        throw Exception("line " + std::to_string(parser.Line()) + ", byte " + std::to_string(*stop + 1) +
-                        ": the file is no " + EncodingName(encoding) + " text from there on");
+        throw Exception(Filled(
+            Tr("line {1}, byte {2}: the file is no {3} text from there on"),
+            {std::to_string(parser.Line()), std::to_string(*stop + 1), EncodingName(encoding)}));
     }
     parser.Finish();
 }
@@ -297,7 +298,8 @@ std::string HalfWidth(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
         // U+FF01 to U+FF5E are EF BC 81 to EF BD 9E, each ASCII's character plus 0xFEE0.
-        if (i + 2 < utf8.size() && byte(i) == 0xEF && (byte(i + 1) == 0xBC || byte(i + 1) == 0xBD)) {
+        if (i + 2 < utf8.size() && byte(i) == 0xEF &&
+            (byte(i + 1) == 0xBC || byte(i + 1) == 0xBD)) {
             const unsigned code = 0xFF00 | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
             const unsigned ascii = code - 0xFEE0;
             if ((ascii >= '0' && ascii <= '9') || ascii == '/' || ascii == '-' || ascii == '.') {

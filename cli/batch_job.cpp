@@ -8,6 +8,7 @@
 #include "stamp/date_pattern.h"
 #include "system/command_line.h"
 #include "system/executable_path.h"
+#include "system/messages.h"
 #include "system/str_to_int.h"
 
 namespace marupo {
@@ -17,7 +18,7 @@ namespace {
 // input, a FIFO) is read whole first, since it can be read only once.
 std::unique_ptr<ByteSource> OpenCsv(const std::string& path) {
     if (const std::optional<std::string> reason = UnreadableReason(path))
-        throw BadInput{"--batch: cannot read " + path + ": " + *reason};
+        throw BadInput{Filled(Tr("--batch: cannot read {1}: {2}"), {path, *reason})};
     std::error_code error;
     if (std::filesystem::is_regular_file(PathOf(path), error)) {
         auto file = std::make_unique<FileSource>(path);
@@ -26,8 +27,8 @@ std::unique_ptr<ByteSource> OpenCsv(const std::string& path) {
     errno = 0;
     std::ifstream stream(PathOf(path), std::ios::binary);
     if (!stream)
-        throw BadInput{"--batch: cannot read " + path + ": " +
-                       std::generic_category().message(errno ? errno : EACCES)};
+        throw BadInput{Filled(Tr("--batch: cannot read {1}: {2}"),
+                              {path, std::generic_category().message(errno ? errno : EACCES)})};
     std::ostringstream contents;
     contents << stream.rdbuf();
     return std::make_unique<TextSource>(contents.str());
@@ -39,9 +40,9 @@ void MakeFolder(const std::string& outDir) {
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) return;
     if (std::filesystem::exists(folder, error))
-        throw BadInput{"--out-dir: " + outDir + " is no folder"};
+        throw BadInput{Filled(Tr("--out-dir: {1} is no folder"), {outDir})};
     if (!std::filesystem::create_directory(folder, error) || error)
-        throw Exception("cannot create " + outDir + ": " + error.message());
+        throw Exception(Filled(Tr("cannot create {1}: {2}"), {outDir, error.message()}));
 }
 
 // A date cell as a spreadsheet or a person writes it (date_pattern.h).
@@ -49,7 +50,7 @@ TDateTime CellDate(const std::string& text) {
     try {
         return EncodeDate(ReadWrittenDate(text));
     } catch (const EDatePattern& e) {
-        throw BadInput{"date: " + e.Message()};
+        throw BadInput{Filled(Tr("date: {1}"), {e.Message()})};
     }
 }
 
@@ -59,8 +60,8 @@ int CellFontSize(const std::string& text) {
     try {
         return StrToInt(AnsiString(text));
     } catch (const EConvertError&) {
-        throw BadInput{"size: \"" + text +
-                       "\" is no whole number of points; 16, 10 and 8 draw the texts"};
+        throw BadInput{Filled(
+            Tr("size: \"{1}\" is no whole number of points; 16, 10 and 8 draw the texts"), {text})};
     }
 }
 
@@ -83,20 +84,20 @@ int RunBatch(const Request& request) {
         if (encoding == CsvEncoding::Detect) encoding = DetectCsvEncoding(*source);
         ReadCsvRows(*source, encoding, [&](CsvRow& row) {
             if (row.number == 0 && !IsBatchHeader(row.fields)) {
-                throw BadInput{"the first row is not the header \"" + std::string(kBatchHeader) +
-                               "\" or \"" + kJapaneseBatchHeader +
-                               "\" (date and size may be left out; 部署 and 氏名 may stand for 上段 "
-                               "and 下段)"};
+                throw BadInput{Filled(Tr("the first row is not the header \"{1}\" or \"{2}\" (date "
+                                         "and size may be left out; 部署 and 氏名 may stand for "
+                                         "上段 and 下段)"),
+                                      {kBatchHeader, kJapaneseBatchHeader})};
             }
             rows = row.number;
         });
         source->Rewind();
     } catch (const BadInput& e) {
-        throw BadInput{"--batch: " + csv + ": " + e.message};
+        throw BadInput{Filled(Tr("--batch: {1}: {2}"), {csv, e.message})};
     } catch (const Exception& e) {
-        throw BadInput{"--batch: " + csv + ": " + e.Message()};
+        throw BadInput{Filled(Tr("--batch: {1}: {2}"), {csv, e.Message()})};
     }
-    if (rows == 0) throw BadInput{"--batch: " + csv + ": no rows"};
+    if (rows == 0) throw BadInput{Filled(Tr("--batch: {1}: no rows"), {csv})};
     MakeFolder(outDir);
 
     const char mark = SystemPathRules().folderMarks.front();
@@ -123,15 +124,16 @@ int RunBatch(const Request& request) {
         const std::vector<std::string>& row = csvRow.fields;
         if (number == 0) return;
         const auto report = [&](const std::string& message, int rowStatus) {
-            complain("line " + std::to_string(csvRow.line) + ": " + message);
+            complain(Filled(Tr("line {1}: {2}"), {std::to_string(csvRow.line), message}));
             status = status == 0 || rowStatus == kCannotWrite ? rowStatus : status;
         };
         try {
             if (row.size() < 2 || row.size() > 4)
-                throw BadInput{"has " + std::to_string(row.size()) + " fields, not 2 to 4"};
+                throw BadInput{
+                    Filled(Tr("has {1} fields, not 2 to 4"), {std::to_string(row.size())})};
             StampInputs inputs;
-            inputs.topText = StampText("top text", row[0]);
-            inputs.bottomText = StampText("bottom text", row[1]);
+            inputs.topText = StampText(Tr("top text"), row[0]);
+            inputs.bottomText = StampText(Tr("bottom text"), row[1]);
             const std::string date = row.size() > 2 ? Trimmed(HalfWidth(row[2])) : "";
             inputs.date = date.empty() ? request.date.value_or(Now()) : CellDate(date);
             inputs.fontSize = request.fontSize;
@@ -140,7 +142,7 @@ int RunBatch(const Request& request) {
             const AnsiString dateText =
                 DateText(inputs.date, request.datePattern, request.separator);
             for (const std::string& warning : CutWarnings(request.format, inputs, dateText))
-                complain("line " + std::to_string(csvRow.line) + ": " + warning);
+                complain(Filled(Tr("line {1}: {2}"), {std::to_string(csvRow.line), warning}));
             const std::string path = prefix + BatchFileName(number, row[1], digits, extension);
             if (request.vectorFormat) {
                 SaveStampVectors(request, inputs, dateText, path, AtLink::Replace, &syncs);
@@ -156,8 +158,8 @@ int RunBatch(const Request& request) {
             if (!IsLackOfSpace(e.Reason())) {
                 report(e.Message(), kCannotWrite);
             } else {
-                report(e.Message() + "; the batch stops there, " + std::to_string(written) +
-                           " of " + std::to_string(rows) + " pictures written",
+                report(Filled(Tr("{1}; the batch stops there, {2} of {3} pictures written"),
+                              {e.Message(), std::to_string(written), std::to_string(rows)}),
                        kCannotWrite);
                 throw OutOfRoom{};
             }
@@ -165,14 +167,16 @@ int RunBatch(const Request& request) {
             report(e.Message(), kCannotWrite);
         }
         if (progress) {
-            PrintProgress(std::to_string(number) + "/" + std::to_string(rows) + " rows, " +
-                          std::to_string(written) + " pictures");
+            PrintProgress(
+                Filled(Tr("{1}/{2} rows, {3} pictures"),
+                       {std::to_string(number), std::to_string(rows), std::to_string(written)}));
         }
     };
     // What was written is put on the disk however the batch ends.
     const auto sync = [&] {
         if (const std::error_code error = syncs.Sync()) {
-            complain("cannot put the pictures in " + outDir + " on the disk: " + error.message());
+            complain(Filled(Tr("cannot put the pictures in {1} on the disk: {2}"),
+                            {outDir, error.message()}));
             status = kCannotWrite;
         }
     };
@@ -182,7 +186,8 @@ int RunBatch(const Request& request) {
         sync();
         return kCannotWrite;
     } catch (const Exception& e) {
-        complain("--batch: " + csv + ": " + e.Message());  // the file changed under the batch
+        // The file changed under the batch.
+        complain(Filled(Tr("--batch: {1}: {2}"), {csv, e.Message()}));
         sync();
         return kBadInput;
     }

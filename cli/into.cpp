@@ -12,6 +12,7 @@
 #include "system/cp932.h"
 #include "system/file_reader.h"
 #include "system/file_replace.h"
+#include "system/messages.h"
 
 namespace marupo {
 namespace {
@@ -51,23 +52,24 @@ bool ParseSize(const std::string& text, PdfStampPlace& place) {
 // readers look for it, is read no further.
 std::string ReadDocument(const std::string& path) {
     const auto refuse = [&](const std::string& why) {
-        throw EPdfRefused("--into " + path + ": " + why);
+        throw EPdfRefused(Filled(Tr("--into {1}: {2}"), {path, why}));
     };
     std::error_code ignored;
     if (std::filesystem::is_directory(
             std::filesystem::path(std::u8string(path.begin(), path.end())), ignored))
-        refuse("cannot read it: " + std::string(std::strerror(EISDIR)));
+        refuse(Filled(Tr("cannot read it: {1}"), {std::strerror(EISDIR)}));
     FileReader file(path);
     std::string bytes;
-    if (!file.ReadUpTo(bytes, 1024 + 16)) refuse("cannot read it: " + file.Error().message());
+    if (!file.ReadUpTo(bytes, 1024 + 16))
+        refuse(Filled(Tr("cannot read it: {1}"), {file.Error().message()}));
     if (!PdfHeaderOffset(bytes)) refuse(kNotAPdfFile);
     if (file.SizeHint() > kLargestDocument)
-        refuse("it is larger than 1 GiB, which is more than is stamped");
+        refuse(Tr("it is larger than 1 GiB, which is more than is stamped"));
     bytes.reserve(file.SizeHint() + 1);
     if (!file.ReadUpTo(bytes, kLargestDocument + 1))
-        refuse("cannot read it: " + file.Error().message());
+        refuse(Filled(Tr("cannot read it: {1}"), {file.Error().message()}));
     if (bytes.size() > kLargestDocument)
-        refuse("it is larger than 1 GiB, which is more than is stamped");
+        refuse(Tr("it is larger than 1 GiB, which is more than is stamped"));
     return bytes;
 }
 

@@ -5,14 +5,16 @@
 #include "cli/jobs.h"
 #include "pdf/pdf_stamp.h"
 #include "system/command_line.h"
+#include "system/messages.h"
 
 int main(int argc, char** argv) {
     using namespace marupo;
+    UseTheUsersLanguage();
     CommandLine commandLine;
     Options options;
     const std::vector<std::string> arguments = CommandLineUtf8(argc, argv);
     if (arguments.size() <= 1) {
-        PrintErrorLine(std::string("marupo-render: ") + CommandLine::kUsage);
+        PrintErrorLine("marupo-render: " + CommandLine::Usage());
         return kBadInput;
     }
     try {
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
         PrintErrorLine(std::string("marupo-render: ") + e.what());
         return kCannotWrite;
     } catch (...) {
-        PrintErrorLine("marupo-render: a failure that says nothing of itself");
+        PrintErrorLine(std::string("marupo-render: ") +
+                       Tr("a failure that says nothing of itself"));
         return kCannotWrite;
     }
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "system/command_line.h"
+#include "system/messages.h"
 
 namespace marupo {
 
@@ -20,15 +21,16 @@ CommandLine::CommandLine()
     CLI::Option* bottomOption =
         m_app.add_option("--bottom", o.bottom, "the text below the band (name)");
     m_app.add_option("--date", o.date, "the date in the band, YYYY-MM-DD (default: today)");
-    m_app
-        .add_option("--font-size", o.fontSize,
-                    "text size in points: 16 large, 10 normal, 8 small; any other draws no texts");
+    m_app.add_option("--font-size", o.fontSize,
+                     "text size in points: 16 large, 10 normal, 8 small; any other draws no texts");
     m_app
         .add_option("--date-format", o.datePattern,
                     "yyyy yy mm m dd d, the era's gg (令和) g (R) ee e, \"text\" or 'text'; / is "
                     "the locale's separator")
         ->capture_default_str();
-    m_app.add_option("--color", o.color, "red (赤), vermilion (朱), indigo (藍), black (墨) or #RRGGBB, in any case")
+    m_app
+        .add_option("--color", o.color,
+                    "red (赤), vermilion (朱), indigo (藍), black (墨) or #RRGGBB, in any case")
         ->capture_default_str();
     m_app.add_flag("--transparent", o.transparent,
                    "white written fully transparent, the ink opaque");
@@ -47,12 +49,12 @@ CommandLine::CommandLine()
                         "the window's own; --top, --bottom and --font-size given as well take "
                         "precedence")
             ->expected(0, 1);
-    CLI::Option* batchOption =
-        m_app.add_option("--batch", o.batch,
-                         "a CSV file with the header top,bottom,date,size (or 上段,下段,日付,サイズ): "
-                         "top text, bottom text, optional date (2024-05-02, 2024/5/2, "
-                         "令和6年5月2日, R6.5.2), optional font size; one picture per row into "
-                         "--out-dir");
+    CLI::Option* batchOption = m_app.add_option(
+        "--batch", o.batch,
+        "a CSV file with the header top,bottom,date,size (or 上段,下段,日付,サイズ): "
+        "top text, bottom text, optional date (2024-05-02, 2024/5/2, "
+        "令和6年5月2日, R6.5.2), optional font size; one picture per row into "
+        "--out-dir");
     CLI::Option* outDirOption =
         m_app.add_option("--out-dir", o.outDir, "the folder of the batch's pictures");
     CLI::Option* encodingOption =
@@ -90,7 +92,7 @@ Options CommandLine::Parse(std::vector<std::string> arguments) {
         const std::string name = argument.substr(0, argument.find('='));
         if (name.size() > 2 && name[0] == '-' && name[1] != '-' &&
             m_app.get_option_no_throw("--" + name.substr(1))) {
-            throw BadOption{argument + ": options take two dashes: -" + argument};
+            throw BadOption{Filled(Tr("{1}: options take two dashes: -{1}"), {argument})};
         }
     }
     std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
@@ -111,90 +113,93 @@ int CommandLine::Exit(const CLI::Error& error) {
     return status;
 }
 
-const char* const CommandLine::kUsage =
-    "usage: marupo-render --top TEXT --bottom TEXT -o FILE [OPTIONS]; marupo-render --help "
-    "lists the options";
+std::string CommandLine::Usage() {
+    return Tr(
+        "usage: marupo-render --top TEXT --bottom TEXT -o FILE [OPTIONS]; marupo-render "
+        "--help lists the options");
+}
 
 std::string CommandLine::Help(bool pdfPage) {
     // Lines of at most 78 columns, a wide character taking two, so that no console wraps them.
     std::string help =
-        "marupo-render draws the マルポ date stamp as a picture, with no window:\n"
-        "76 × 76 pixels as the window makes it, larger, or as SVG or PDF vectors.\n"
-        "\n"
-        "Usage: marupo-render --top TEXT --bottom TEXT [OPTIONS] -o FILE\n"
-        "       marupo-render --from-settings [FILE.ini] [OPTIONS] -o FILE\n"
-        "       marupo-render --batch FILE.csv --out-dir FOLDER [OPTIONS]\n";
-    if (pdfPage) help += "       marupo-render --into FILE.pdf [OPTIONS] -o FILE.pdf\n";
+        Tr("marupo-render draws the マルポ date stamp as a picture, with no window:\n"
+           "76 × 76 pixels as the window makes it, larger, or as SVG or PDF vectors.\n"
+           "\n"
+           "Usage: marupo-render --top TEXT --bottom TEXT [OPTIONS] -o FILE\n"
+           "       marupo-render --from-settings [FILE.ini] [OPTIONS] -o FILE\n"
+           "       marupo-render --batch FILE.csv --out-dir FOLDER [OPTIONS]\n");
+    if (pdfPage) help += Tr("       marupo-render --into FILE.pdf [OPTIONS] -o FILE.pdf\n");
     help +=
-        "\n"
-        "The stamp:\n"
-        "  --top TEXT          the text above the band (the department)\n"
-        "  --bottom TEXT       the text below the band (the name)\n"
-        "  --date YYYY-MM-DD   the date in the band (default: today)\n"
-        "  --font-size N       16 large (one character), 10 normal (four), 8 small\n"
-        "                      (five); any other size draws no texts (default: 10)\n"
-        "  --date-format PATTERN\n"
-        "                      yyyy yy mm m dd d; the era's name gg (令和) or initial g\n"
-        "                      (R) and its year ee e; / the locale's separator; \"text\"\n"
-        "                      as it stands (default: yyyy/mm/dd; gge年m月d日 gives\n"
-        "                      令和6年5月2日)\n"
-        "  --color INK         red (赤), vermilion (朱), indigo (藍), black (墨) or\n"
-        "                      #RRGGBB, in any case (default: red)\n"
-        "  --from-settings [FILE.ini]\n"
-        "                      the texts and the size from a settings file of マルポ,\n"
-        "                      by default the window's own; --top, --bottom and\n"
-        "                      --font-size given as well take precedence\n"
-        "\n"
-        "The output:\n"
-        "  -o, --output FILE   the picture: FILE.png, or vectors as FILE.svg or\n"
-        "                      FILE.pdf; - for the standard output\n"
-        "  --transparent       white written transparent, the ink opaque\n"
-        "  --scale K           the design K times larger, 76K × 76K pixels, K from 1 to\n"
-        "                      16 (default: 1)\n"
-        "  --dpi D             the scale at which the stamp is its own 20.1 mm at about\n"
-        "                      D dots per inch, D from 96 to 1536 (the nearest multiple\n"
-        "                      of 96)\n"
-        "\n"
-        "Batches:\n"
-        "  --batch FILE.csv    one picture per row of a CSV file whose first row is\n"
-        "                      top,bottom,date,size or 上段,下段,日付,サイズ (date and\n"
-        "                      size may be left out); dates as 2024/5/2, 令和6年5月2日\n"
-        "                      or R6.5.2\n"
-        "  --out-dir FOLDER    where the batch's pictures go, made where it is missing\n"
-        "  --format F          the batch's pictures: png, svg or pdf (default: png)\n"
-        "  --csv-encoding E    utf-8, cp932 or utf-16 (default: a byte-order mark says,\n"
-        "                      else UTF-8 where the file is valid UTF-8, else cp932)\n";
+        Tr("\n"
+           "The stamp:\n"
+           "  --top TEXT          the text above the band (the department)\n"
+           "  --bottom TEXT       the text below the band (the name)\n"
+           "  --date YYYY-MM-DD   the date in the band (default: today)\n"
+           "  --font-size N       16 large (one character), 10 normal (four), 8 small\n"
+           "                      (five); any other size draws no texts (default: 10)\n"
+           "  --date-format PATTERN\n"
+           "                      yyyy yy mm m dd d; the era's name gg (令和) or initial g\n"
+           "                      (R) and its year ee e; / the locale's separator; \"text\"\n"
+           "                      as it stands (default: yyyy/mm/dd; gge年m月d日 gives\n"
+           "                      令和6年5月2日)\n"
+           "  --color INK         red (赤), vermilion (朱), indigo (藍), black (墨) or\n"
+           "                      #RRGGBB, in any case (default: red)\n"
+           "  --from-settings [FILE.ini]\n"
+           "                      the texts and the size from a settings file of マルポ,\n"
+           "                      by default the window's own; --top, --bottom and\n"
+           "                      --font-size given as well take precedence\n"
+           "\n"
+           "The output:\n"
+           "  -o, --output FILE   the picture: FILE.png, or vectors as FILE.svg or\n"
+           "                      FILE.pdf; - for the standard output\n"
+           "  --transparent       white written transparent, the ink opaque\n"
+           "  --scale K           the design K times larger, 76K × 76K pixels, K from 1 to\n"
+           "                      16 (default: 1)\n"
+           "  --dpi D             the scale at which the stamp is its own 20.1 mm at about\n"
+           "                      D dots per inch, D from 96 to 1536 (the nearest multiple\n"
+           "                      of 96)\n"
+           "\n"
+           "Batches:\n"
+           "  --batch FILE.csv    one picture per row of a CSV file whose first row is\n"
+           "                      top,bottom,date,size or 上段,下段,日付,サイズ (date and\n"
+           "                      size may be left out); dates as 2024/5/2, 令和6年5月2日\n"
+           "                      or R6.5.2\n"
+           "  --out-dir FOLDER    where the batch's pictures go, made where it is missing\n"
+           "  --format F          the batch's pictures: png, svg or pdf (default: png)\n"
+           "  --csv-encoding E    utf-8, cp932 or utf-16 (default: a byte-order mark says,\n"
+           "                      else UTF-8 where the file is valid UTF-8, else cp932)\n");
     if (pdfPage) {
         help +=
-            "\n"
-            "The PDF page:\n"
-            "  --into FILE.pdf     the stamp on a page of a PDF file, added as an\n"
-            "                      incremental update and written to -o (which may be the\n"
-            "                      same file)\n"
-            "  --page N            the page, from 1 (default: 1)\n"
-            "  --at X,Y            millimetres from the page's top-left corner to the\n"
-            "                      stamp's (default: 0,0)\n"
-            "  --size MM           the stamp's diameter on the page, 1 to 1000 (default:\n"
-            "                      20.1)\n"
-            "  --flatten           the stamp into the page's own content instead of an\n"
-            "                      annotation\n"
-            "  --opaque            a white disc under the ink\n";
+            Tr("\n"
+               "The PDF page:\n"
+               "  --into FILE.pdf     the stamp on a page of a PDF file, added as an\n"
+               "                      incremental update and written to -o (which may be the\n"
+               "                      same file)\n"
+               "  --page N            the page, from 1 (default: 1)\n"
+               "  --at X,Y            millimetres from the page's top-left corner to the\n"
+               "                      stamp's (default: 0,0)\n"
+               "  --size MM           the stamp's diameter on the page, 1 to 1000 (default:\n"
+               "                      20.1)\n"
+               "  --flatten           the stamp into the page's own content instead of an\n"
+               "                      annotation\n"
+               "  --opaque            a white disc under the ink\n");
     }
     help +=
-        "\n"
-        "The rest:\n"
-        "  -h, --help          this help\n"
-        "  --version           the version number\n"
-        "\n"
-        "Examples:\n"
-        "  marupo-render --top 営業部 --bottom 山田 --date 2024-05-02 -o 印影.png\n"
-        "  marupo-render --from-settings --scale 4 --transparent -o 印影.png\n"
-        "  marupo-render --batch 名簿.csv --out-dir 印影 --format svg\n";
-    if (pdfPage) help += "  marupo-render --from-settings --into 稟議書.pdf --at 150,20 -o 稟議書.pdf\n";
+        Tr("\n"
+           "The rest:\n"
+           "  -h, --help          this help\n"
+           "  --version           the version number\n"
+           "\n"
+           "Examples:\n"
+           "  marupo-render --top 営業部 --bottom 山田 --date 2024-05-02 -o 印影.png\n"
+           "  marupo-render --from-settings --scale 4 --transparent -o 印影.png\n"
+           "  marupo-render --batch 名簿.csv --out-dir 印影 --format svg\n");
+    if (pdfPage)
+        help += "  marupo-render --from-settings --into 稟議書.pdf --at 150,20 -o 稟議書.pdf\n";
     help +=
-        "\n"
-        "Status 0 when the picture was written, 2 for bad input, 1 when it could not be\n"
-        "written; a line on the standard error says why.\n";
+        Tr("\n"
+           "Status 0 when the picture was written, 2 for bad input, 1 when it could not be\n"
+           "written; a line on the standard error says why.\n");
     return help;
 }
 

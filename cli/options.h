@@ -57,7 +57,7 @@ class CommandLine {
     // page's only where the build can stamp one.
     static std::string Help(bool pdfPage);
     // The one line of usage, for a command line that asks for nothing.
-    static const char* const kUsage;
+    static std::string Usage();
 
   private:
     CLI::App m_app;

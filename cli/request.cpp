@@ -12,6 +12,7 @@
 #include "settings/settings_file.h"
 #include "stamp/date_pattern.h"
 #include "system/cp932.h"
+#include "system/messages.h"
 #include "system/profile_file.h"
 #include "system/str_to_int.h"
 
@@ -44,8 +45,9 @@ TColor ParseColor(const std::string& text) {
         return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                 static_cast<std::uint8_t>(b)};
     }
-    throw BadInput{"--color: \"" + text +
-                   "\" is no ink: red (赤), vermilion (朱), indigo (藍), black (墨) or #RRGGBB"};
+    throw BadInput{Filled(Tr("--color: \"{1}\" is no ink: red (赤), vermilion (朱), indigo (藍), "
+                             "black (墨) or #RRGGBB"),
+                          {text})};
 }
 
 // Whether the path ends so, in any case.
@@ -80,8 +82,8 @@ int FontSizeNamed(const std::string& given) {
     const bool number = text.size() > digitsFrom && text.size() <= 6 &&
                         text.find_first_not_of("0123456789", digitsFrom) == std::string::npos;
     if (!number) {
-        throw BadInput{"--font-size: \"" + given +
-                       "\" is no size: 16 (large), 10 (normal) or 8 (small)"};
+        throw BadInput{Filled(
+            Tr("--font-size: \"{1}\" is no size: 16 (large), 10 (normal) or 8 (small)"), {given})};
     }
     return std::stoi(text);
 }
@@ -97,7 +99,7 @@ CsvEncoding CsvEncodingNamed(const std::string& name) {
 // start; its font size only where the caller takes it.
 StampInputs ReadSettings(const std::string& path, bool takesFontSize) {
     if (const std::optional<std::string> reason = UnreadableReason(path))
-        throw BadInput{"--from-settings: cannot read " + path + ": " + *reason};
+        throw BadInput{Filled(Tr("--from-settings: cannot read {1}: {2}"), {path, *reason})};
     std::optional<StoredStamp> stored;
     try {
         stored = ReadStoredStamp(ProfilePathOf(path));
@@ -105,7 +107,8 @@ StampInputs ReadSettings(const std::string& path, bool takesFontSize) {
         throw BadInput{"--from-settings: " + e.Message()};
     }
     if (!stored)
-        throw BadInput{"--from-settings: " + path + " holds no stamp (no \"Name\" under [Marupo])"};
+        throw BadInput{
+            Filled(Tr("--from-settings: {1} holds no stamp (no \"Name\" under [Marupo])"), {path})};
     StampInputs inputs;
     inputs.topText = stored->topText;
     inputs.bottomText = stored->bottomText;
@@ -127,14 +130,17 @@ TDateTime ParseDate(const std::string& text, const std::string& what) {
             text.begin(), text.end(),
             [&](char c) { return c == '-' || std::isdigit(static_cast<unsigned char>(c)); }) &&
         std::count(text.begin(), text.end(), '-') == 2;
-    if (!shaped) throw BadInput{what + ": \"" + text + "\" is not a date of the form YYYY-MM-DD"};
+    if (!shaped)
+        throw BadInput{
+            Filled(Tr("{1}: \"{2}\" is not a date of the form YYYY-MM-DD"), {what, text})};
     const int y = std::stoi(text.substr(0, 4));
     const auto m = static_cast<unsigned>(std::stoi(text.substr(5, 2)));
     const auto d = static_cast<unsigned>(std::stoi(text.substr(8, 2)));
-    if (y < 1) throw BadInput{what + ": the year of " + text + " is not from 1 to 9999"};
+    if (y < 1)
+        throw BadInput{Filled(Tr("{1}: the year of {2} is not from 1 to 9999"), {what, text})};
     const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{m},
                                           std::chrono::day{d}};
-    if (!ymd.ok()) throw BadInput{what + ": " + text + " is no day of the calendar"};
+    if (!ymd.ok()) throw BadInput{Filled(Tr("{1}: {2} is no day of the calendar"), {what, text})};
     return EncodeDate(ymd);
 }
 
@@ -144,8 +150,8 @@ AnsiString StampText(const std::string& what, const std::string& utf8) {
     if (control != utf8.end()) {
         char code[8];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*control));
-        throw BadInput{what + ": holds the control character " + code +
-                       ", which a stamp cannot show"};
+        throw BadInput{Filled(Tr("{1}: holds the control character {2}, which a stamp cannot show"),
+                              {what, code})};
     }
     try {
         return ToAnsi(utf8);
@@ -180,13 +186,13 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
     return std::nullopt;
 }
 
-void SaveStampVectors(const Request& request, const StampInputs& inputs,
-                      const AnsiString& dateText, const std::string& path, AtLink atLink,
-                      PendingSyncs* pending) {
+void SaveStampVectors(const Request& request, const StampInputs& inputs, const AnsiString& dateText,
+                      const std::string& path, AtLink atLink, PendingSyncs* pending) {
     const PictureFormat& format = request.format;
     // 96 of the design's pixels an inch.
-    TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
-                           {*request.vectorFormat, request.png.transparentWhite, 96 * format.scale});
+    TVectorPicture picture(
+        format.width, format.height, format.pixelsPerInch,
+        {*request.vectorFormat, request.png.transparentWhite, 96 * format.scale});
     PaintStamp(picture.Canvas(), format, inputs, dateText);
     picture.SaveToFile(path, atLink, pending);
 }
@@ -198,10 +204,19 @@ std::vector<std::string> CutWarnings(const PictureFormat& format, const StampInp
         const AnsiString& text = cut == "the top text"      ? inputs.topText
                                  : cut == "the bottom text" ? inputs.bottomText
                                                             : dateText;
-        warnings.push_back("warning: " + cut + " \"" + FromAnsi(text) +
-                           "\" does not fit the stamp" +
-                           (cut == "the date" ? "'s band" : " at " + std::to_string(inputs.fontSize) + " points") +
-                           ", and the picture shows it cut");
+        const std::string shown = FromAnsi(text);
+        warnings.push_back(
+            cut == "the top text"
+                ? Filled(Tr("warning: the top text \"{1}\" does not fit the stamp at {2} points, "
+                            "and the picture shows it cut"),
+                         {shown, std::to_string(inputs.fontSize)})
+            : cut == "the bottom text"
+                ? Filled(Tr("warning: the bottom text \"{1}\" does not fit the stamp at {2} "
+                            "points, and the picture shows it cut"),
+                         {shown, std::to_string(inputs.fontSize)})
+                : Filled(Tr("warning: the date \"{1}\" does not fit the stamp's band, and the "
+                            "picture shows it cut"),
+                         {shown}));
     }
     return warnings;
 }
@@ -217,16 +232,17 @@ Request RequestFrom(const Options& o) {
     request.png.transparentWhite = o.transparent;
     // A white ink is drawn in a stand-in, so that it stays opaque on transparent paper.
     if (o.transparent && request.format.ink == clWhite) request.png.inkShownAs = clWhite;
-    if (o.dpi && o.scaleGiven) throw BadInput{"--dpi picks the scale: give one of them"};
+    if (o.dpi && o.scaleGiven) throw BadInput{Tr("--dpi picks the scale: give one of them")};
     if (o.into.document) {
         if (o.dpi || o.scaleGiven)
             throw BadInput{
-                "--scale and --dpi size a picture; --into puts the stamp in as "
-                "vectors, at the size that --size gives"};
+                Tr("--scale and --dpi size a picture; --into puts the stamp in as vectors, at "
+                   "the size that --size gives")};
         if (o.transparent && o.into.opaque)
-            throw BadInput{"--transparent and --opaque: give one of them"};
+            throw BadInput{Tr("--transparent and --opaque: give one of them")};
         if (VectorFormatOf(o.output) == VectorFormat::Svg || IsPngName(o.output))
-            throw BadInput{"-o " + o.output + ": --into writes a PDF file; name it .pdf"};
+            throw BadInput{
+                Filled(Tr("-o {1}: --into writes a PDF file; name it .pdf"), {o.output})};
     }
     // The pixels are the system's at a whole scale, so the density is 96 times that: the
     // stamp is its own 20.1 mm on paper whatever the scale.
@@ -240,14 +256,15 @@ Request RequestFrom(const Options& o) {
     DateText(EncodeDate(2000, 1, 1), o.datePattern, request.separator);  // a pattern's faults, once
     if (o.dpi && *o.dpi != request.png.dotsPerInch) {
         const std::string side = std::to_string(format.width);
-        request.notice = "--dpi " + std::to_string(*o.dpi) + ": drawn at " +
-                         std::to_string(request.png.dotsPerInch) + " dpi, " + side + " × " + side +
-                         " pixels, the nearest whole scale at which the stamp is 20.1 mm";
+        request.notice =
+            Filled(Tr("--dpi {1}: drawn at {2} dpi, {3} × {3} pixels, the nearest "
+                      "whole scale at which the stamp is 20.1 mm"),
+                   {std::to_string(*o.dpi), std::to_string(request.png.dotsPerInch), side});
     }
     request.fontSize = FontSizeNamed(o.fontSize);
     request.fontSizeGiven = o.fontSizeGiven;
     if (o.batch) {
-        if (o.outDir.empty()) throw BadInput{"--batch needs --out-dir"};
+        if (o.outDir.empty()) throw BadInput{Tr("--batch needs --out-dir")};
         request.job = Request::Job::Batch;
         request.csv = *o.batch;
         request.encoding = CsvEncodingNamed(o.csvEncoding);
@@ -258,12 +275,12 @@ Request RequestFrom(const Options& o) {
         if (pictures != "png") request.vectorFormat = VectorFormatOf("." + pictures);
         return request;
     }
-    if (o.output.empty()) throw BadInput{"--output is required"};
+    if (o.output.empty()) throw BadInput{Tr("--output is required")};
     const std::string extension = ExtensionOf(o.output);
     if (!extension.empty() && !IsPngName(o.output) && !VectorFormatOf(o.output)) {
-        throw BadInput{"-o " + o.output + ": \"" + extension +
-                       "\" is no format that marupo-render writes: name the file .png, .svg or "
-                       ".pdf"};
+        throw BadInput{Filled(Tr("-o {1}: \"{2}\" is no format that marupo-render writes: name "
+                                 "the file .png, .svg or .pdf"),
+                              {o.output, extension})};
     }
     request.output = o.output;
     request.vectorFormat = VectorFormatOf(o.output);
@@ -291,9 +308,10 @@ StampInputs StampInputsOf(const Request& request) {
         inputs = ReadSettings(path, !request.fontSizeGiven);
     } else {
         if (!request.top)
-            throw BadInput{"--top is required (or --from-settings); " + std::string(CommandLine::kUsage)};
+            throw BadInput{Tr("--top is required (or --from-settings); ") + CommandLine::Usage()};
         if (!request.bottom)
-            throw BadInput{"--bottom is required (or --from-settings); " + std::string(CommandLine::kUsage)};
+            throw BadInput{Tr("--bottom is required (or --from-settings); ") +
+                           CommandLine::Usage()};
     }
     if (request.top) inputs.topText = StampText("--top", *request.top);
     if (request.bottom) inputs.bottomText = StampText("--bottom", *request.bottom);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <tuple>
 
+#include "system/messages.h"
+
 namespace marupo {
 namespace {
 
@@ -86,9 +88,9 @@ class DateReader {
 std::chrono::year_month_day ReadWrittenDate(std::string_view text) {
     const std::string quoted = "\"" + std::string(text) + "\"";
     const auto none = [&] {
-        return EDatePattern(quoted +
-                            " is no date: write it as 2024-05-02, 2024/5/2, 2024年5月2日, "
-                            "令和6年5月2日 or R6.5.2");
+        return EDatePattern(Filled(Tr("{1} is no date: write it as 2024-05-02, 2024/5/2, "
+                                      "2024年5月2日, 令和6年5月2日 or R6.5.2"),
+                                   {quoted}));
     };
     DateReader reader(text);
     const Era* era = reader.TakeEra();
@@ -107,16 +109,20 @@ std::chrono::year_month_day ReadWrittenDate(std::string_view text) {
     const std::chrono::year_month_day date{std::chrono::year{y},
                                            std::chrono::month{static_cast<unsigned>(*month)},
                                            std::chrono::day{static_cast<unsigned>(*day)}};
-    if (!date.ok()) throw EDatePattern(quoted + " is no day of the calendar");
-    if (era && !EraOf(y, *month, *day))
-        throw EDatePattern(quoted + " is before 1873, the first year that era dates are given for");
+    if (!date.ok()) throw EDatePattern(Filled(Tr("{1} is no day of the calendar"), {quoted}));
+    if (era && !EraOf(y, *month, *day)) {
+        throw EDatePattern(Filled(
+            Tr("{1} is before 1873, the first year that era dates are given for"), {quoted}));
+    }
     if (era && EraOf(y, *month, *day) != era) {
-        throw EDatePattern(quoted + " is no day of " + era->name + ", which began on " +
-                           Digits(era->year, 4) + "-" + Digits(era->month, 2) + "-" +
-                           Digits(era->day, 2) +
-                           (era == &kEras.back() ? std::string()
-                                                 : " and ended the day before " +
-                                                       std::string((era + 1)->name) + " began"));
+        const std::string began =
+            Digits(era->year, 4) + "-" + Digits(era->month, 2) + "-" + Digits(era->day, 2);
+        throw EDatePattern(
+            era == &kEras.back()
+                ? Filled(Tr("{1} is no day of {2}, which began on {3}"), {quoted, era->name, began})
+                : Filled(Tr("{1} is no day of {2}, which began on {3} and ended the day before "
+                            "{4} began"),
+                         {quoted, era->name, began, (era + 1)->name}));
     }
     return date;
 }
@@ -140,8 +146,9 @@ std::string FormatDatePattern(TDateTime value, std::string_view pattern,
     const auto era = [&]() -> const Era& {
         const Era* found = EraOf(y, m, d);
         if (!found) {
-            throw EDatePattern(Digits(y, 4) + "-" + Digits(m, 2) + "-" + Digits(d, 2) +
-                               " is before 1873, the first year that era dates are given for");
+            throw EDatePattern(
+                Filled(Tr("{1} is before 1873, the first year that era dates are given for"),
+                       {Digits(y, 4) + "-" + Digits(m, 2) + "-" + Digits(d, 2)}));
         }
         return *found;
     };
@@ -155,7 +162,7 @@ std::string FormatDatePattern(TDateTime value, std::string_view pattern,
         if (c == '"' || c == '\'') {
             const std::size_t end = pattern.find(c, 1);
             if (end == std::string_view::npos)
-                throw EDatePattern("the date pattern has a quote that is not closed");
+                throw EDatePattern(Tr("the date pattern has a quote that is not closed"));
             text += pattern.substr(1, end - 1);
             used = end + 1;
         } else if (c == '/') {
@@ -165,8 +172,9 @@ std::string FormatDatePattern(TDateTime value, std::string_view pattern,
             const bool two = used == 2;
             const bool defined = c == 'y' ? used == 2 || used == 4 : used <= 2;
             if (!defined) {
-                throw EDatePattern("\"" + std::string(used, c) + "\" in the date pattern \"" +
-                                   std::string(whole) + "\" is no part of a date: " + kTokens);
+                throw EDatePattern(
+                    Filled(Tr("\"{1}\" in the date pattern \"{2}\" is no part of a date: {3}"),
+                           {std::string(used, c), whole, kTokens}));
             }
             showsDate = showsDate || c != 'g';
             switch (c) {
@@ -194,8 +202,8 @@ std::string FormatDatePattern(TDateTime value, std::string_view pattern,
         pattern.remove_prefix(used);
     }
     if (!showsDate) {
-        throw EDatePattern("the date pattern \"" + std::string(whole) +
-                           "\" shows no year, month or day: " + kTokens);
+        throw EDatePattern(Filled(Tr("the date pattern \"{1}\" shows no year, month or day: {2}"),
+                                  {whole, kTokens}));
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "system/messages.h"
 #include "system/text_converter.h"
 
 namespace marupo {
@@ -80,8 +81,8 @@ std::u32string Utf8ToCodePoints(std::string_view utf8) {
 }
 
 UnmappableCharacter::UnmappableCharacter(char32_t character)
-    : Exception("the character " + DescribeCharacter(character) +
-                " cannot be written in code page 932"),
+    : Exception(Filled(Tr("the character {1} cannot be written in code page 932"),
+                       {DescribeCharacter(character)})),
       m_character(character) {}
 
 bool IsLeadByte(unsigned char byte) {

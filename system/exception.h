@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "system/messages.h"
+
 namespace marupo {
 
 // The one failure type of the program: every failure carries the message that the error
@@ -39,7 +41,8 @@ class EIniFileException : public Exception {
 class EWriteError : public Exception {
   public:
     EWriteError(const std::string& path, std::error_code reason)
-        : Exception("cannot write " + path + ": " + reason.message()), m_reason(reason) {}
+        : Exception(Filled(Tr("cannot write {1}: {2}"), {path, reason.message()})),
+          m_reason(reason) {}
     std::error_code Reason() const { return m_reason; }
 
   private:

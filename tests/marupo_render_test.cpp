@@ -651,6 +651,55 @@ TEST_F(MarupoRender, MessagesSayWhatToDo) {
     }
 }
 
+// The messages in the user's language, English where it is not Japanese: the same input
+// through the real program under each locale, the line's key words in each language.
+TEST_F(MarupoRender, MessagesComeInTheUsersLanguage) {
+    if (RunToEnd("sh", {"-c", "locale -a | grep -qi '^ja_JP\\.utf-\\?8$'"}).status != 0)
+        GTEST_SKIP() << "the locale ja_JP.UTF-8 is not generated here (scripts/setup makes it)";
+    const QString csv = Output("名簿.csv");
+    WriteFile(csv, "上段,下段,日付\n営業部,山田,令和6年2月30日\n");
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* english;
+        const char* japanese;
+    };
+    const QString out = Output("stamp.png");
+    const Case cases[] = {
+        {{}, 2, "usage: marupo-render --top TEXT", "使い方: marupo-render --top 文字"},
+        {{"-top", "a", "--bottom", "b", "-o", out}, 2, "options take two dashes",
+         "オプションにはハイフンを二つ付けます"},
+        {{"--top", "a", "--bottom", "b", "--font-size", "大", "-o", out}, 2,
+         "is no size: 16 (large), 10 (normal) or 8 (small)", "は大きさではありません"},
+        {{"--top", "a", "--bottom", "b", "-o", Output("x.jpg")}, 2, "name the file .png",
+         "ファイル名を .png、.svg、.pdf にしてください"},
+        {{"--top", "a", "--bottom", "b", "--date", "2024-02-30", "-o", out}, 2,
+         "is no day of the calendar", "という日は暦にありません"},
+        {{"--top", "営業部第二課", "--bottom", "b", "-o", out}, 0,
+         "warning: the top text \"営業部第二課\" does not fit the stamp",
+         "警告: 上段の文字 \"営業部第二課\" は 10 ポイントでは印影に収まらず"},
+        {{"--batch", csv, "--out-dir", Output("stamps")}, 2,
+         "line 2: date: \"令和6年2月30日\" is no day of the calendar",
+         "2 行目: 日付: \"令和6年2月30日\" という日は暦にありません"},
+        {{"--help"}, 0, "The stamp:", "印影:"},
+    };
+    for (const Case& c : cases) {
+        for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8"}) {
+            SCOPED_TRACE(c.arguments.join(' ').toStdString() + " under " + locale);
+            const Finished run = RunToEnd(
+                "env", QStringList{QString("LC_ALL=") + locale, QStringLiteral(MARUPO_RENDER_PATH)} +
+                           c.arguments);
+            EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
+            const QString said = run.out + run.errors;
+            const char* words = std::string(locale) == "C.UTF-8" ? c.english : c.japanese;
+            EXPECT_TRUE(said.contains(QString::fromUtf8(words))) << said.toStdString();
+            if (std::string(locale) == "C.UTF-8") {
+                EXPECT_FALSE(said.contains(QString::fromUtf8(c.japanese))) << said.toStdString();
+            }
+        }
+    }
+}
+
 // A batch killed while it writes leaves whole pictures only, and those it had finished are
 // all there; at most the one picture being written is left as its temporary.
 TEST_F(MarupoRender, BatchKilledWhileWritingLeavesOnlyWholePictures) {

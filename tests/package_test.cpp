@@ -102,6 +102,7 @@ TEST_F(Packages, DebHoldsWhatTheDesktopNeedsAndNothingElse) {
         "/usr/share/doc/marupo/changelog.gz",
         "/usr/share/doc/marupo/copyright",
         "/usr/share/icons/hicolor/scalable/apps/marupo.svg",
+        "/usr/share/locale/ja/LC_MESSAGES/marupo.mo",
         "/usr/share/man/ja/man1/marupo-render.1.gz",
         "/usr/share/man/ja/man1/marupo.1.gz",
         "/usr/share/man/man1/marupo-render.1.gz",
@@ -149,6 +150,12 @@ TEST_F(Packages, RendererStartsWithoutQtOrQpdf) {
         EXPECT_FALSE(library.startsWith("libQt6") || library.startsWith("libqpdf"))
             << library.toStdString();
     }
+    // It finds its Japanese messages where the package puts them.
+    const Finished japanese = RunToEnd(
+        "env", {"LC_ALL=ja_JP.UTF-8", Unpacked() + "/usr/bin/marupo-render", "--font-size", "大"});
+    EXPECT_EQ(japanese.status, 2);
+    EXPECT_TRUE(japanese.errors.contains(QString::fromUtf8("は大きさではありません")))
+        << japanese.errors.toStdString();
 }
 
 // Debian's own checker, at its most particular: not an error, a warning or a note.

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/freetype/raster_surface.h"
 #include "system/exception.h"
 #include "system/file_replace.h"
-#include "graphics/freetype/raster_surface.h"
+#include "system/messages.h"
 
 namespace marupo {
 namespace {
@@ -37,9 +38,9 @@ struct PngRows {
     int height = 0;
     int colourType = PNG_COLOR_TYPE_PALETTE;
     int bitDepth = 8;
-    std::vector<png_color> palette;         // where the colour type is a palette
-    std::vector<png_byte> paletteAlpha;     // its leading entries' alpha, where any is not opaque
-    std::vector<png_byte> bytes;            // the rows, one after another
+    std::vector<png_color> palette;      // where the colour type is a palette
+    std::vector<png_byte> paletteAlpha;  // its leading entries' alpha, where any is not opaque
+    std::vector<png_byte> bytes;         // the rows, one after another
     std::vector<png_bytep> rows;
 };
 
@@ -75,15 +76,18 @@ PngRows RowsOf(const Pixels& image, const PngOptions& options) {
         }
     }
     if (fewColours) {
-        png.bitDepth = colours.size() <= 2 ? 1 : colours.size() <= 4 ? 2 : colours.size() <= 16 ? 4 : 8;
+        png.bitDepth = colours.size() <= 2    ? 1
+                       : colours.size() <= 4  ? 2
+                       : colours.size() <= 16 ? 4
+                                              : 8;
         for (const WrittenColour& c : colours) {
             png.palette.push_back({static_cast<png_byte>(c.rgb >> 16),
-                                   static_cast<png_byte>(c.rgb >> 8), static_cast<png_byte>(c.rgb)});
+                                   static_cast<png_byte>(c.rgb >> 8),
+                                   static_cast<png_byte>(c.rgb)});
         }
         if (colours.front().transparent) png.paletteAlpha = {0};
         // The indices packed into bytes, the first pixel in the highest bits, each row whole.
-        const std::size_t stride =
-            (static_cast<std::size_t>(image.width) * png.bitDepth + 7) / 8;
+        const std::size_t stride = (static_cast<std::size_t>(image.width) * png.bitDepth + 7) / 8;
         png.bytes.resize(stride * image.height);
         const png_byte* in = indices.data();
         for (int y = 0; y < image.height; ++y) {
@@ -176,7 +180,8 @@ void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOption
     PngRows rows = RowsOf(RasterOf(bitmap), options);
     std::string png;
     if (rows.width == 0 || rows.height == 0 || !Encode(rows, options.dotsPerInch, png))
-        throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
+        throw Exception(
+            Filled(Tr("cannot write {1}: the picture could not be encoded as PNG"), {path}));
     if (const std::error_code error = ReplaceFileContents(path, png, atLink, pending))
         throw EWriteError(path, error);
 }
