@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& e) {  // --version
         return commandLine.Exit(e);
     } catch (const CLI::ParseError& e) {
-        PrintErrorLine(std::string("marupo-render: ") + e.what());
+        PrintErrorLine("marupo-render: " + CommandLine::Message(e));
         return kBadInput;
     } catch (const BadOption& e) {
         PrintErrorLine("marupo-render: " + e.message);

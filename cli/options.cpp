@@ -1,7 +1,9 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "system/command_line.h"
 #include "system/messages.h"
@@ -111,6 +113,46 @@ int CommandLine::Exit(const CLI::Error& error) {
     if (!text.empty() && text.back() != '\n') text += '\n';
     PrintOutput(text);
     return status;
+}
+
+std::string CommandLine::Message(const CLI::ParseError& error) {
+    const std::string what = error.what();
+    // CLI11's own words, which name the options: "A requires B", "A excludes B", "The
+    // following arguments were not expected: X Y", "A: 1 required TEXT missing".
+    const auto between = [&](std::string_view word) -> std::pair<std::string, std::string> {
+        const std::size_t at = what.find(word);
+        if (at == std::string::npos) return {};
+        return {what.substr(0, at), what.substr(at + word.size())};
+    };
+    if (dynamic_cast<const CLI::RequiresError*>(&error)) {
+        const auto [option, needed] = between(" requires ");
+        if (!option.empty()) return Filled(Tr("{1} needs {2}"), {option, needed});
+    }
+    if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
+        const auto [option, other] = between(" excludes ");
+        if (!option.empty())
+            return Filled(Tr("{1} and {2} do not go together: give one of them"), {option, other});
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        const std::size_t colon = what.find(": ");
+        if (colon != std::string::npos) {
+            // The arguments came to CLI11 last first.
+            std::istringstream words(what.substr(colon + 2));
+            std::vector<std::string> extras{std::istream_iterator<std::string>(words), {}};
+            std::string given;
+            for (auto it = extras.rbegin(); it != extras.rend(); ++it)
+                given += (given.empty() ? "" : " ") + *it;
+            return Filled(Tr("{1}: no option of marupo-render takes this; marupo-render --help "
+                             "lists them"),
+                          {given});
+        }
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        const std::size_t colon = what.find(':');
+        if (colon != std::string::npos && what.find(" missing") != std::string::npos)
+            return Filled(Tr("{1} needs a value"), {what.substr(0, colon)});
+    }
+    return what;
 }
 
 std::string CommandLine::Usage() {

@@ -49,9 +49,12 @@ class CommandLine {
     // what CLI11 refuses, CLI::Success after --version, and BadOption for a long option
     // given with one dash.
     Options Parse(std::vector<std::string> arguments);
-    // What CLI11 writes for a CLI::Success or CLI::ParseError, to the standard output and
-    // error, and the status it gives.
+    // What CLI11 writes for a CLI::Success (--version) to the standard output, and the
+    // status it gives.
     int Exit(const CLI::Error& error);
+    // A refusal of CLI11's in the user's language where it is one of those that say which
+    // options: an unknown one, one that needs or excludes another, one without its value.
+    static std::string Message(const CLI::ParseError& error);
 
     // The help: the options grouped, each with its values and default, and examples; the PDF
     // page's only where the build can stamp one.

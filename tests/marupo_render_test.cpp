@@ -135,11 +135,11 @@ TEST_F(MarupoRender, BadInputIsOneLineAndStatusTwo) {
         // Options that do not go together, named as a pair.
         {"out-dir alone",
          {"--top", "a", "--bottom", "b", "--out-dir", folder},
-         "--out-dir requires --batch"},
+         "--out-dir needs --batch"},
         {"csv-encoding alone",
          {"--top", "a", "--bottom", "b", "--csv-encoding", "cp932"},
-         "--csv-encoding requires --batch"},
-        {"format alone", {"--top", "a", "--bottom", "b", "--format", "svg"}, "--format requires --batch"},
+         "--csv-encoding needs --batch"},
+        {"format alone", {"--top", "a", "--bottom", "b", "--format", "svg"}, "--format needs --batch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,10 +167,10 @@ TEST_F(MarupoRender, BatchThatCannotRunSaysWhyAndMakesNothing) {
     const Case cases[] = {
         {"without a folder", good, {"--batch", csv}, "--out-dir"},
         // Either one of the pair may come first in the message.
-        {"with -o", good, batch + QStringList{"-o", Output("x.png")}, "excludes", "--output"},
-        {"with --top", good, batch + QStringList{"--top", "a"}, "excludes", "--top"},
-        {"with --bottom", good, batch + QStringList{"--bottom", "a"}, "excludes", "--bottom"},
-        {"with --from-settings", good, batch + QStringList{"--from-settings", csv}, "excludes",
+        {"with -o", good, batch + QStringList{"-o", Output("x.png")}, "do not go together", "--output"},
+        {"with --top", good, batch + QStringList{"--top", "a"}, "do not go together", "--top"},
+        {"with --bottom", good, batch + QStringList{"--bottom", "a"}, "do not go together", "--bottom"},
+        {"with --from-settings", good, batch + QStringList{"--from-settings", csv}, "do not go together",
          "--from-settings"},
         {"missing",
          {},

@@ -702,7 +702,7 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
     const Finished options =
         RunToEnd(MARUPO_RENDER_PATH, {"--top", "a", "--bottom", "b", "--page", "2", "-o", "x.pdf"});
     EXPECT_EQ(options.status, 2);
-    EXPECT_TRUE(options.errors.contains("--page requires --into")) << options.errors.toStdString();
+    EXPECT_TRUE(options.errors.contains("--page needs --into")) << options.errors.toStdString();
 }
 
 // An input without end that begins as a PDF file is read no further than 1 GiB.
