@@ -200,23 +200,25 @@ void SaveStampVectors(const Request& request, const StampInputs& inputs, const A
 std::vector<std::string> CutWarnings(const PictureFormat& format, const StampInputs& inputs,
                                      const AnsiString& dateText) {
     std::vector<std::string> warnings;
-    for (const std::string& cut : CutTexts(format, inputs, dateText)) {
-        const AnsiString& text = cut == "the top text"      ? inputs.topText
-                                 : cut == "the bottom text" ? inputs.bottomText
-                                                            : dateText;
-        const std::string shown = FromAnsi(text);
-        warnings.push_back(
-            cut == "the top text"
-                ? Filled(Tr("warning: the top text \"{1}\" does not fit the stamp at {2} points, "
-                            "and the picture shows it cut"),
-                         {shown, std::to_string(inputs.fontSize)})
-            : cut == "the bottom text"
-                ? Filled(Tr("warning: the bottom text \"{1}\" does not fit the stamp at {2} "
-                            "points, and the picture shows it cut"),
-                         {shown, std::to_string(inputs.fontSize)})
-                : Filled(Tr("warning: the date \"{1}\" does not fit the stamp's band, and the "
-                            "picture shows it cut"),
-                         {shown}));
+    const std::string size = std::to_string(inputs.fontSize);
+    for (const StampPart cut : CutTexts(format, inputs, dateText)) {
+        switch (cut) {
+            case StampPart::TopText:
+                warnings.push_back(Filled(Tr("warning: the top text \"{1}\" does not fit the stamp "
+                                             "at {2} points, and the picture shows it cut"),
+                                          {FromAnsi(inputs.topText), size}));
+                break;
+            case StampPart::BottomText:
+                warnings.push_back(Filled(Tr("warning: the bottom text \"{1}\" does not fit the "
+                                             "stamp at {2} points, and the picture shows it cut"),
+                                          {FromAnsi(inputs.bottomText), size}));
+                break;
+            case StampPart::Date:
+                warnings.push_back(Filled(Tr("warning: the date \"{1}\" does not fit the stamp's "
+                                             "band, and the picture shows it cut"),
+                                          {FromAnsi(dateText)}));
+                break;
+        }
     }
     return warnings;
 }

@@ -25,7 +25,7 @@ namespace {
 
 // One of the stamp's texts where the design places it, with the rows it has room in.
 struct TextPlace {
-    const char* name;
+    StampPart which;
     const AnsiString* text;
     int x, y, points;
     int firstRow, endRow;  // of the design, between the ring and the band's lines
@@ -37,12 +37,12 @@ struct TextPlace {
 std::vector<TextPlace> TextPlaces(const StampInputs& inputs, const AnsiString& dateText) {
     std::vector<TextPlace> places;
     if (const SizePreset* preset = PresetForFontSize(inputs.fontSize)) {
-        places.push_back({"the top text", &inputs.topText, preset->topText.x, preset->topText.y,
+        places.push_back({StampPart::TopText, &inputs.topText, preset->topText.x, preset->topText.y,
                           preset->fontSize, 0, 29});
-        places.push_back({"the bottom text", &inputs.bottomText, preset->bottomText.x,
+        places.push_back({StampPart::BottomText, &inputs.bottomText, preset->bottomText.x,
                           preset->bottomText.y, preset->fontSize, 47, 76});
     }
-    places.push_back({"the date", &dateText, 2, 31, 10, 31, 45});
+    places.push_back({StampPart::Date, &dateText, 2, 31, 10, 31, 45});
     return places;
 }
 
@@ -78,8 +78,8 @@ void PaintStamp(TCanvas& canvas, const PictureFormat& format, const StampInputs&
     }
 }
 
-std::vector<std::string> CutTexts(const PictureFormat& format, const StampInputs& inputs,
-                                  const AnsiString& dateText) {
+std::vector<StampPart> CutTexts(const PictureFormat& format, const StampInputs& inputs,
+                                const AnsiString& dateText) {
     const int k = format.scale;
     // Wider than the picture, so that what a text has past the right edge shows too; kept
     // for the next stamp of a batch. The text's cells are white on a blue ground, its
@@ -98,7 +98,7 @@ std::vector<std::string> CutTexts(const PictureFormat& format, const StampInputs
     // counts of characters, but not reach past it.
     const int centre = 38 * k;
     const int radius = 38 * k;
-    std::vector<std::string> cut;
+    std::vector<StampPart> cut;
     for (const TextPlace& place : TextPlaces(inputs, dateText)) {
         if (place.text->IsEmpty()) continue;
         SetFontSize(canvas, place.points, k);
@@ -117,8 +117,10 @@ std::vector<std::string> CutTexts(const PictureFormat& format, const StampInputs
         int high = width;
         while (low < high) {
             const int middle = (low + high) / 2;
-            if (bitmap.Pixel(middle, top) == kGround) high = middle;
-            else low = middle + 1;
+            if (bitmap.Pixel(middle, top) == kGround)
+                high = middle;
+            else
+                low = middle + 1;
         }
         const int left = std::max(0, x0 - height);
         const int right = std::min(width, low + height);
@@ -134,16 +136,15 @@ std::vector<std::string> CutTexts(const PictureFormat& format, const StampInputs
         for (int y = top; y < bottom && fits; ++y) {
             const bool roomy = y >= place.firstRow * k && y < place.endRow * k;
             const double dy = y + 0.5 - centre;
-            const double half = dy * dy < 1.0 * radius * radius
-                                    ? std::sqrt(1.0 * radius * radius - dy * dy)
-                                    : 0.0;
+            const double half =
+                dy * dy < 1.0 * radius * radius ? std::sqrt(1.0 * radius * radius - dy * dy) : 0.0;
             // Columns whose middles lie within the chord.
             const int from = static_cast<int>(std::ceil(centre - half - 0.5));
             const int to = static_cast<int>(std::floor(centre + half - 0.5)) + 1;
             fits = roomy && from < to ? !blackIn(y, 0, from) && !blackIn(y, to, width)
                                       : !blackIn(y, 0, width);
         }
-        if (!fits) cut.emplace_back(place.name);
+        if (!fits) cut.push_back(place.which);
     }
     return cut;
 }

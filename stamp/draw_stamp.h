@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "system/ansi_string.h"
 #include "graphics/bitmap.h"
+#include "system/ansi_string.h"
 #include "system/date_text.h"
 
 namespace marupo {
@@ -45,10 +45,12 @@ void DrawStampWithDateText(std::unique_ptr<TBitmap>& picture, const PictureForma
 void PaintStamp(TCanvas& canvas, const PictureFormat& format, const StampInputs& inputs,
                 const AnsiString& dateText);
 
-// The texts of the stamp that it cannot show whole: where a text's glyphs reach the ring or
-// beyond it, or, for the date, the band's lines. Each named as the messages name it ("the
-// top text", "the bottom text", "the date"), in the order they are drawn.
-std::vector<std::string> CutTexts(const PictureFormat& format, const StampInputs& inputs,
-                                  const AnsiString& dateText);
+// The stamp's three texts, as the messages name them.
+enum class StampPart { TopText, BottomText, Date };
+
+// The texts of the stamp that it cannot show whole: where a text's glyphs reach past the
+// ring, or, for the date, over the band's lines. In the order they are drawn.
+std::vector<StampPart> CutTexts(const PictureFormat& format, const StampInputs& inputs,
+                                const AnsiString& dateText);
 
 }  // namespace marupo
