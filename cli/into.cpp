@@ -76,29 +76,12 @@ std::string ReadDocument(const std::string& path) {
 }  // namespace
 
 CLI::Option* AddIntoOptions(CLI::App& app, IntoOptions& into) {
-    CLI::Option* document = app.add_option(
-        "--into", into.document,
-        "a PDF file to stamp: the stamp is added to one of its pages as an incremental update, "
-        "written to -o (which may be the same file)");
-    app.add_option("--page", into.place.page, "the page to stamp, from 1")
-        ->capture_default_str()
-        ->needs(document);
-    app.add_option(
-           "--at", into.at,
-           "X,Y: millimetres from the top-left corner of the page as a viewer shows it to the "
-           "stamp's top-left corner (default 0,0)")
-        ->needs(document);
-    app.add_option("--size", into.size,
-                   "the stamp's diameter on the page in millimetres, from 1 to 1000 (default 20.1)")
-        ->needs(document);
-    app.add_flag("--flatten", into.place.flatten,
-                 "the stamp into the page's own content instead of an annotation that a viewer can "
-                 "move or delete")
-        ->needs(document);
-    app.add_flag("--opaque", into.opaque,
-                 "a white disc under the stamp's ink, which hides what the page has there "
-                 "(without it the stamp is ink alone, as on paper)")
-        ->needs(document);
+    CLI::Option* document = app.add_option("--into", into.document);
+    app.add_option("--page", into.place.page)->needs(document);
+    app.add_option("--at", into.at)->needs(document);
+    app.add_option("--size", into.size)->needs(document);
+    app.add_flag("--flatten", into.place.flatten)->needs(document);
+    app.add_flag("--opaque", into.opaque)->needs(document);
     return document;
 }
 
