@@ -229,8 +229,10 @@ TEST_F(Packages, ZipHoldsBothProgramsAReadmeForNotepadAndTheLicence) {
     }
     const QString top = "marupo-" + kVersion + "-windows-x64/";
     QStringList listed = RunToEnd("unzip", {"-Z1", Zip()}).out.split('\n', Qt::SkipEmptyParts);
+    listed.removeIf([](const QString& entry) { return entry.endsWith('/'); });  // the folders
     listed.sort();
     EXPECT_EQ(listed, QStringList({top + "LICENSE.txt", top + "README.txt",
+                                   top + "locale/ja/LC_MESSAGES/marupo.mo",
                                    top + "marupo-render.exe", top + "marupo.exe"}));
     const QString folder = QString::fromStdString(m_folder.Path("zip"));
     ASSERT_EQ(RunToEnd("unzip", {"-q", Zip(), "-d", folder}).status, 0);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -302,24 +304,51 @@ TEST_F(WindowsRenderer, JapaneseNamesReachTheirFiles) {
     }
 }
 
-// What the program says reads right wherever it goes: on a console in UTF-16, whatever the
-// console's code page (932 here, where UTF-8 bytes would come out as other characters), and
-// into a pipe as UTF-8. The console is Wine's on a terminal of script's, which shows the
-// console's characters to the terminal in UTF-8. The help leaves out --into, which this
-// build refuses.
-TEST_F(WindowsRenderer, HelpAndMessagesReadRightOnAConsoleAndThroughAPipe) {
+// What the program says comes in the language of the user's interface, Japanese under this
+// Wine prefix and English where the interface is English, from the catalogs in "locale"
+// beside the program, in a folder of any name. It reads right wherever it goes: on a
+// console in UTF-16, whatever the console's code page (932 here, where UTF-8 bytes would
+// come out as other characters), and into a pipe as UTF-8. The console is Wine's on a
+// terminal of script's, which shows the console's characters to the terminal in UTF-8. The
+// help leaves out --into, which this build refuses.
+TEST_F(WindowsRenderer, HelpAndMessagesComeInTheUsersLanguageOnAConsoleAndThroughAPipe) {
     const QString date = QString::fromUtf8("令和6年12月17日");
     const QStringList cut = {"--top", "a", "--bottom", "b", "--date", "2024-12-17",
                              "--date-format", "gge年m月d日", "-o", OnDriveZ(m_dir.filePath("w.png"))};
-    const Finished piped = Windows({"--help"});
-    EXPECT_EQ(piped.status, 0);
-    EXPECT_TRUE(QString::fromUtf8(piped.outBytes).contains(QString::fromUtf8("gge年m月d日 gives")));
+    const auto inEnglish = [&](const QStringList& arguments) {
+        return RunToEnd("env", QStringList{"MARUPO_WINE_MESSAGES=C.UTF-8", "sh",
+                                           QStringLiteral(MARUPO_WINE_RUN), m_exe} +
+                                   arguments);
+    };
+    const Finished english = inEnglish({"--help"});
+    EXPECT_EQ(english.status, 0);
+    EXPECT_TRUE(QString::fromUtf8(english.outBytes).contains(QString::fromUtf8("gge年m月d日 gives")));
     for (const char* group : {"The stamp:", "The output:", "Batches:", "The rest:", "Examples:"})
-        EXPECT_TRUE(piped.out.contains(group)) << group;
-    EXPECT_FALSE(piped.out.contains("--into")) << "this build cannot stamp a PDF page";
+        EXPECT_TRUE(english.out.contains(group)) << group;
+    EXPECT_FALSE(english.out.contains("--into")) << "this build cannot stamp a PDF page";
+    EXPECT_TRUE(inEnglish(cut).errors.contains("warning: the date \"" + date + "\" does not fit"));
+
+    const Finished japanese = Windows({"--help"});
+    EXPECT_EQ(japanese.status, 0);
+    for (const char* group : {"印影:", "出力:", "一覧から:", "そのほか:", "例:"})
+        EXPECT_TRUE(japanese.out.contains(QString::fromUtf8(group))) << group;
+    EXPECT_FALSE(japanese.out.contains("--into"));
     const Finished warned = Windows(cut);
     EXPECT_EQ(warned.status, 0);
-    EXPECT_TRUE(warned.errors.contains(date)) << warned.errors.toStdString();
+    EXPECT_TRUE(warned.errors.contains(QString::fromUtf8("警告: 日付 \"") + date))
+        << warned.errors.toStdString();
+
+    // The program and its catalogs unpacked into a folder with a Japanese name.
+    const QString folder = m_dir.filePath("配布 マルポ");
+    ASSERT_TRUE(QDir().mkpath(folder + "/locale/ja/LC_MESSAGES"));
+    ASSERT_TRUE(QFile::copy(m_exe, folder + "/marupo-render.exe"));
+    ASSERT_TRUE(QFile::copy(QFileInfo(m_exe).path() + "/locale/ja/LC_MESSAGES/marupo.mo",
+                            folder + "/locale/ja/LC_MESSAGES/marupo.mo"));
+    const Finished unpacked =
+        RunToEnd("sh", {QStringLiteral(MARUPO_WINE_RUN), folder + "/marupo-render.exe",
+                        "--font-size", "大"});
+    EXPECT_TRUE(unpacked.errors.contains(QString::fromUtf8("は大きさではありません")))
+        << unpacked.errors.toStdString();
 
     if (!Installed("script")) GTEST_SKIP() << "script (util-linux) is not installed";
     const auto onConsole = [&](const QStringList& arguments) {
@@ -330,10 +359,9 @@ TEST_F(WindowsRenderer, HelpAndMessagesReadRightOnAConsoleAndThroughAPipe) {
     };
     const Finished help = onConsole({"--help"});
     EXPECT_EQ(help.status, 0) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains(QString::fromUtf8("gge年m月d日 gives"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QString::fromUtf8("gge年m月d日 で"))) << help.out.toStdString();
     const Finished console = onConsole(cut);
     EXPECT_TRUE(console.out.contains(date)) << console.out.toStdString();
 }
-
 }  // namespace
 }  // namespace marupo
