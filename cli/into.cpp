@@ -62,7 +62,7 @@ std::string ReadDocument(const std::string& path) {
     std::string bytes;
     if (!file.ReadUpTo(bytes, 1024 + 16))
         refuse(Filled(Tr("cannot read it: {1}"), {file.Error().message()}));
-    if (!PdfHeaderOffset(bytes)) refuse(kNotAPdfFile);
+    if (!PdfHeaderOffset(bytes)) refuse(Tr(kNotAPdfFile));
     if (file.SizeHint() > kLargestDocument)
         refuse(Tr("it is larger than 1 GiB, which is more than is stamped"));
     bytes.reserve(file.SizeHint() + 1);

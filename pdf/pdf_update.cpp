@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pdf/pdf_stamp.h"
+#include "system/messages.h"
 
 namespace marupo {
 namespace {
@@ -86,7 +87,7 @@ PdfUpdate::PdfUpdate(std::string_view document, std::size_t header, PdfCrossRefe
 
 long long PdfUpdate::Reserve() {
     if (m_next > kPdfMaxObjectNumber)
-        throw EPdfRefused("the file has used up the object numbers a PDF file may have");
+        throw EPdfRefused(Tr("the file has used up the object numbers a PDF file may have"));
     return m_next++;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/messages.h"
+
 namespace marupo {
 
 // PDF's white-space characters, which separate its tokens.
@@ -22,7 +24,8 @@ inline constexpr long long kPdfMaxObjectNumber = 8'388'607;
 // Where the document's header "%PDF-n.m" begins: readers look for it in the first 1024
 // bytes and count every offset of the file from it. Nothing where there is none.
 std::optional<std::size_t> PdfHeaderOffset(std::string_view document);
-inline constexpr const char* kNotAPdfFile = "the file is not a PDF file (it has no %PDF- header)";
+inline constexpr const char* kNotAPdfFile =
+    TrLater("the file is not a PDF file (it has no %PDF- header)");
 
 // The last cross-reference section, as the last startxref of the document gives it: its
 // offset as the file counts it (from the header), and whether it is a table ("xref") rather

@@ -19,6 +19,10 @@ void UseTheUsersLanguage();
 // The message in the user's language, in UTF-8; the message itself where it has none.
 const char* Tr(const char* message);
 
+// Marks a message for the catalogs where it is a constant, to be translated by Tr where it
+// is used.
+constexpr const char* TrLater(const char* message) { return message; }
+
 // The pattern with each {N} replaced by the Nth argument.
 std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 

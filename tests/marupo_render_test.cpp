@@ -658,6 +658,8 @@ TEST_F(MarupoRender, MessagesComeInTheUsersLanguage) {
         GTEST_SKIP() << "the locale ja_JP.UTF-8 is not generated here (scripts/setup makes it)";
     const QString csv = Output("名簿.csv");
     WriteFile(csv, "上段,下段,日付\n営業部,山田,令和6年2月30日\n");
+    WriteFile(Output("notes.txt"), "not a PDF\n");
+    WriteFile(Output("cut.pdf"), "%PDF-1.7\n1 0 obj\n<<>>\n");
     struct Case {
         QStringList arguments;
         int status;
@@ -682,6 +684,12 @@ TEST_F(MarupoRender, MessagesComeInTheUsersLanguage) {
          "line 2: date: \"令和6年2月30日\" is no day of the calendar",
          "2 行目: 日付: \"令和6年2月30日\" という日は暦にありません"},
         {{"--help"}, 0, "The stamp:", "印影:"},
+        // The PDF module's own reasons.
+        {{"--top", "a", "--bottom", "b", "--into", Output("notes.txt"), "-o", Output("x.pdf")}, 2,
+         "the file is not a PDF file", "PDF ファイルではありません"},
+        {{"--top", "a", "--bottom", "b", "--into", Output("cut.pdf"), "-o", Output("x.pdf")}, 2,
+         "the file is damaged, and a reader would have to repair it",
+         "ファイルが壊れていて、読むときに修復が要ります"},
     };
     for (const Case& c : cases) {
         for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8"}) {

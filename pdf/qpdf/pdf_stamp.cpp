@@ -23,6 +23,7 @@
 #include "pdf/qpdf/joined_input.h"
 #include "pdf/qpdf/page_content.h"
 #include "pdf/qpdf/raw_dictionary.h"
+#include "system/messages.h"
 
 namespace marupo {
 namespace {
@@ -30,8 +31,6 @@ namespace {
 constexpr double kPointsPerMillimetre = 72 / 25.4;
 
 [[noreturn]] void Refuse(const std::string& why) { throw EPdfRefused(why); }
-
-std::string PageName(int page) { return "page " + std::to_string(page); }
 
 // A length of the page in millimetres, to a tenth.
 std::string Millimetres(double points) {
@@ -77,8 +76,9 @@ std::string Finding(const QPDFExc& e) {
 }
 
 [[noreturn]] void RefuseDamaged(const std::string& finding) {
-    Refuse("the file is damaged, and a reader would have to repair it (" + finding +
-           "); an update of a repaired file is not an update of the file as it is");
+    Refuse(Filled(Tr("the file is damaged, and a reader would have to repair it ({1}); an update "
+                     "of a repaired file is not an update of the file as it is"),
+                  {finding}));
 }
 
 // What qpdf says of a file that every reader reads the same, without repairing it: a /Size
@@ -109,14 +109,15 @@ void RefuseWhatQpdfMended(QPDF& pdf) {
 // The place as the user gave it: finite, on a page counted from 1, a stamp of some size.
 void CheckPlace(const PdfStampPlace& place) {
     if (place.page < 1)
-        Refuse("there is no page " + std::to_string(place.page) + ": pages are counted from 1");
+        Refuse(Filled(Tr("there is no page {1}: pages are counted from 1"),
+                      {std::to_string(place.page)}));
     for (const double value :
          {place.leftMillimetres, place.topMillimetres, place.sizeMillimetres}) {
-        if (!std::isfinite(value)) Refuse("the place and size must be numbers of millimetres");
+        if (!std::isfinite(value)) Refuse(Tr("the place and size must be numbers of millimetres"));
     }
     if (place.leftMillimetres < 0 || place.topMillimetres < 0)
-        Refuse("the place is measured from the page's top-left corner: neither number below 0");
-    if (place.sizeMillimetres <= 0) Refuse("the stamp's size must be more than 0 mm");
+        Refuse(Tr("the place is measured from the page's top-left corner: neither number below 0"));
+    if (place.sizeMillimetres <= 0) Refuse(Tr("the stamp's size must be more than 0 mm"));
 }
 
 struct Box {
@@ -147,25 +148,30 @@ struct PageView {
 PageView ViewOf(QPDFPageObjectHelper& page, int number) {
     PageView view;
     const std::optional<Box> media = BoxOf(page.getAttribute("/MediaBox", false));
-    if (!media) Refuse(PageName(number) + " has no media box, so its size is unknown");
+    if (!media)
+        Refuse(Filled(Tr("page {1} has no media box, so its size is unknown"),
+                      {std::to_string(number)}));
     view.shown = BoxOf(page.getAttribute("/CropBox", false)).value_or(*media);
     view.shown = {std::max(view.shown.left, media->left),
                   std::max(view.shown.bottom, media->bottom),
                   std::min(view.shown.right, media->right), std::min(view.shown.top, media->top)};
     if (view.shown.Width() <= 0 || view.shown.Height() <= 0)
-        Refuse(PageName(number) + "'s crop box lies outside its media box: no part of it is shown");
+        Refuse(Filled(Tr("page {1}'s crop box lies outside its media box: no part of it is shown"),
+                      {std::to_string(number)}));
 
     QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
     const long long degrees = rotate.isInteger() ? rotate.getIntValue() : 0;
     if (degrees % 90 != 0)
-        Refuse(PageName(number) + "'s /Rotate " + std::to_string(degrees) + " is no quarter turn");
+        Refuse(Filled(Tr("page {1}'s /Rotate {2} is no quarter turn"),
+                      {std::to_string(number), std::to_string(degrees)}));
     view.turns = static_cast<int>(((degrees / 90) % 4 + 4) % 4);
 
     QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
     if (unit.isNumber()) {
         view.unit = unit.getNumericValue();
         if (!std::isfinite(view.unit) || view.unit <= 0)
-            Refuse(PageName(number) + "'s /UserUnit " + unit.unparse() + " is no length");
+            Refuse(Filled(Tr("page {1}'s /UserUnit {2} is no length"),
+                          {std::to_string(number), unit.unparse()}));
     }
     return view;
 }
@@ -223,29 +229,34 @@ int CertificationLevel(QPDF& pdf) {
 void RefuseWhereCertified(QPDF& pdf, bool flatten) {
     const int level = CertificationLevel(pdf);
     if (level == 0) return;
-    const std::string certified =
-        "the document is certified (DocMDP, level " + std::to_string(level) + "), and ";
-    if (level == 1)
-        Refuse(certified + "its certification allows no change: a stamp would break it");
-    if (level == 2)
-        Refuse(certified +
-               "its certification allows filling in forms and signing only: a stamp "
-               "would break it");
-    if (flatten)
-        Refuse(certified +
-               "its certification allows annotations but no change of a page's "
-               "content: stamp it without --flatten");
+    const std::string shown = std::to_string(level);
+    if (level == 1) {
+        Refuse(Filled(Tr("the document is certified (DocMDP, level {1}), and its certification "
+                         "allows no change: a stamp would break it"),
+                      {shown}));
+    }
+    if (level == 2) {
+        Refuse(Filled(Tr("the document is certified (DocMDP, level {1}), and its certification "
+                         "allows filling in forms and signing only: a stamp would break it"),
+                      {shown}));
+    }
+    if (flatten) {
+        Refuse(Filled(Tr("the document is certified (DocMDP, level {1}), and its certification "
+                         "allows annotations but no change of a page's content: stamp it without "
+                         "--flatten"),
+                      {shown}));
+    }
 }
 
 // The first object number for the update: above every object the file has or refers to,
 // and above its own count of them.
 long long FirstNewNumber(QPDF& pdf, long long highest) {
     QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
-    if (!size.isInteger()) Refuse("the file's trailer gives no /Size");
+    if (!size.isInteger()) Refuse(Tr("the file's trailer gives no /Size"));
     const long long given = size.getIntValue();
     if (given < 0 || given > kPdfMaxObjectNumber + 1)
-        Refuse("the file's trailer gives /Size " + std::to_string(given) +
-               ", which no PDF file can have");
+        Refuse(Filled(Tr("the file's trailer gives /Size {1}, which no PDF file can have"),
+                      {std::to_string(given)}));
     return std::max(given, highest + 1);
 }
 
@@ -361,7 +372,8 @@ std::vector<QPDFObjectHandle> ContentStreams(QPDFObjectHandle page, int number) 
         if (std::all_of(streams.begin(), streams.end(), [](auto& s) { return s.isStream(); }))
             return streams;
     }
-    Refuse(PageName(number) + "'s /Contents is neither a stream nor an array of streams");
+    Refuse(Filled(Tr("page {1}'s /Contents is neither a stream nor an array of streams"),
+                  {std::to_string(number)}));
 }
 
 // What the page's content leaves open, read as a reader reads it.
@@ -371,14 +383,15 @@ ContentEnding PageContentEnding(QPDFPageObjectHelper& page, int number) {
         Pl_String collect("page content", nullptr, content);
         page.pipeContents(&collect);
     } catch (const QPDFExc& e) {
-        Refuse(PageName(number) + "'s content cannot be read (" + Finding(e) + ")");
+        Refuse(Filled(Tr("page {1}'s content cannot be read ({2})"),
+                      {std::to_string(number), Finding(e)}));
     }
     const ContentEnding ending = ContentEndingOf(content);
     if (ending.unfinished) {
-        Refuse(PageName(number) +
-               "'s content ends unfinished, inside a string, an array or an "
-               "image, which a drawing after it would become part of: "
-               "stamp it without --flatten");
+        Refuse(Filled(Tr("page {1}'s content ends unfinished, inside a string, an array or an "
+                         "image, which a drawing after it would become part of: stamp it without "
+                         "--flatten"),
+                      {std::to_string(number)}));
     }
     return ending;
 }
@@ -409,7 +422,7 @@ void PutAnnotation(Stamping& s, const PdfStampNote& note) {
                      PdfTextString(note.contents) + " /T " + PdfTextString(note.author) + " >>");
     QPDFObjectHandle annots = pageObject.getKey("/Annots");
     if (!annots.isNull() && !annots.isArray())
-        Refuse(PageName(s.number) + "'s /Annots is no array");
+        Refuse(Filled(Tr("page {1}'s /Annots is no array"), {std::to_string(s.number)}));
     const bool shared = annots.isIndirect() &&
                         std::any_of(s.pages.begin(), s.pages.end(), [&](QPDFObjectHandle other) {
                             return other.getObjGen() != pageObject.getObjGen() &&
@@ -481,9 +494,9 @@ void CheckStamped(std::string_view document, std::string_view update, std::size_
                          [&](QPDFObjectHandle item) { return item.getObjectID() == added; }))
             throw std::runtime_error("the page does not show the stamp");
     } catch (const std::exception& e) {
-        Refuse(std::string("the file cannot be stamped as it is: the stamped file would not read "
-                           "as it should (") +
-               e.what() + "), and nothing is written");
+        Refuse(Filled(Tr("the file cannot be stamped as it is: the stamped file would not read as "
+                         "it should ({1}), and nothing is written"),
+                      {e.what()}));
     }
 }
 
@@ -493,14 +506,17 @@ std::string Stamp(std::string_view document, std::size_t header, const VectorDra
     pdf.setSuppressWarnings(true);  // they are refusals, each in one line
     pdf.setAttemptRecovery(false);
     pdf.processMemoryFile("the PDF file", document.data(), document.size());
-    if (pdf.isEncrypted()) Refuse("the file is encrypted");
+    if (pdf.isEncrypted()) Refuse(Tr("the file is encrypted"));
 
     std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     const long long highest = static_cast<long long>(pdf.getObjectCount());  // reads every object
     RefuseWhatQpdfMended(pdf);
     if (place.page > static_cast<long long>(pages.size())) {
-        Refuse("there is no page " + std::to_string(place.page) + ": the file has " +
-               std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages"));
+        Refuse(pages.size() == 1
+                   ? Filled(Tr("there is no page {1}: the file has 1 page"),
+                            {std::to_string(place.page)})
+                   : Filled(Tr("there is no page {1}: the file has {2} pages"),
+                            {std::to_string(place.page), std::to_string(pages.size())}));
     }
     RefuseWhereCertified(pdf, place.flatten);
 
@@ -514,11 +530,12 @@ std::string Stamp(std::string_view document, std::size_t header, const VectorDra
     const double shownHeight = view.turns % 2 ? view.shown.Width() : view.shown.Height();
     constexpr double kSlack = 1e-6;
     if (x + side > shownWidth + kSlack || y + side > shownHeight + kSlack) {
-        Refuse("a stamp " + ShortNumber(place.sizeMillimetres) + " mm across at " +
-               ShortNumber(place.leftMillimetres) + "," + ShortNumber(place.topMillimetres) +
-               " mm lies outside " + PageName(place.page) + ", which is " +
-               Millimetres(shownWidth * view.unit) + " × " + Millimetres(shownHeight * view.unit) +
-               " mm");
+        Refuse(
+            Filled(Tr("a stamp {1} mm across at {2},{3} mm lies outside page {4}, which is {5} × "
+                      "{6} mm"),
+                   {ShortNumber(place.sizeMillimetres), ShortNumber(place.leftMillimetres),
+                    ShortNumber(place.topMillimetres), std::to_string(place.page),
+                    Millimetres(shownWidth * view.unit), Millimetres(shownHeight * view.unit)}));
     }
 
     const std::optional<PdfCrossReference> last = LastCrossReference(document, header);
@@ -550,11 +567,11 @@ std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
                          const PdfStampPlace& place, const PdfStampNote& note) {
     CheckPlace(place);
     const std::optional<std::size_t> header = PdfHeaderOffset(document);
-    if (!header) Refuse(kNotAPdfFile);
+    if (!header) Refuse(Tr(kNotAPdfFile));
     try {
         return Stamp(document, *header, stamp, place, note);
     } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_password) Refuse("the file is encrypted");
+        if (e.getErrorCode() == qpdf_e_password) Refuse(Tr("the file is encrypted"));
         RefuseDamaged(Finding(e));
     } catch (const std::runtime_error& e) {
         RefuseDamaged(e.what());

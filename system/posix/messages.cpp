@@ -11,7 +11,6 @@ namespace marupo {
 namespace {
 
 constexpr const char* kDomain = "marupo";
-bool g_bound = false;
 
 }  // namespace
 
@@ -19,6 +18,9 @@ void UseTheUsersLanguage() {
     // Only the messages' category: numbers and everything else stay as the C locale has
     // them, which the files the program writes rely on.
     if (!setlocale(LC_MESSAGES, "")) return;
+    // UTF-8 whatever the character type's locale, which stays C. The binding is the
+    // process's, so that the PDF module's messages, compiled into it, find the catalog too.
+    bind_textdomain_codeset(kDomain, "UTF-8");
     std::error_code error;
     const std::filesystem::path folder =
         std::filesystem::path(ExecutablePathUtf8()).parent_path().parent_path();
@@ -26,13 +28,11 @@ void UseTheUsersLanguage() {
         const std::filesystem::path catalogs = folder / place;
         if (!std::filesystem::is_directory(catalogs / "ja" / "LC_MESSAGES", error)) continue;
         bindtextdomain(kDomain, catalogs.c_str());
-        // UTF-8 whatever the character type's locale, which stays C.
-        bind_textdomain_codeset(kDomain, "UTF-8");
-        g_bound = true;
         return;
     }
 }
 
-const char* Tr(const char* message) { return g_bound ? dgettext(kDomain, message) : message; }
+// In the C locale, as before UseTheUsersLanguage, the message itself.
+const char* Tr(const char* message) { return dgettext(kDomain, message); }
 
 }  // namespace marupo
