@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -77,8 +78,9 @@ int CommandLine::Exit(const CLI::Error& error) {
 
 std::string CommandLine::Message(const CLI::ParseError& error) {
     const std::string what = error.what();
-    // CLI11's own words, which name the options: "A requires B", "A excludes B", "The
-    // following arguments were not expected: X Y", "A: 1 required TEXT missing".
+    // CLI11's own words, which name the options and what was given: "A requires B", "A
+    // excludes B", "The following arguments were not expected: X Y", "A: 1 required TEXT
+    // missing", and the ones of a value that is out of range, none of a list, or no number.
     const auto between = [&](std::string_view word) -> std::pair<std::string, std::string> {
         const std::size_t at = what.find(word);
         if (at == std::string::npos) return {};
@@ -106,6 +108,25 @@ std::string CommandLine::Message(const CLI::ParseError& error) {
                              "lists them"),
                           {given});
         }
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&error)) {
+        // "A: Value V not in range L to H", "A: V not in {X,Y,Z}"
+        static const std::regex range(R"(^(\S+): Value (.*) not in range (\S+) to (\S+)$)");
+        static const std::regex member(R"(^(\S+): (.*) not in \{(.*)\}$)");
+        std::smatch m;
+        if (std::regex_match(what, m, range)) {
+            return Filled(Tr("{1}: \"{2}\" is not a whole number from {3} to {4}"),
+                          {m.str(1), m.str(2), m.str(3), m.str(4)});
+        }
+        if (std::regex_match(what, m, member))
+            return Filled(Tr("{1}: \"{2}\" is none of {3}"), {m.str(1), m.str(2), m.str(3)});
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&error)) {
+        // "Could not convert: A = V"
+        static const std::regex conversion(R"(^Could not convert: (\S+) = (.*)$)");
+        std::smatch m;
+        if (std::regex_match(what, m, conversion))
+            return Filled(Tr("{1}: \"{2}\" is no whole number"), {m.str(1), m.str(2)});
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
         const std::size_t colon = what.find(':');

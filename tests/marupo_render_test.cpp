@@ -683,6 +683,11 @@ TEST_F(MarupoRender, MessagesComeInTheUsersLanguage) {
         {{"--batch", csv, "--out-dir", Output("stamps")}, 2,
          "line 2: date: \"令和6年2月30日\" is no day of the calendar",
          "2 行目: 日付: \"令和6年2月30日\" という日は暦にありません"},
+        {{"--top", "a", "--bottom", "b", "--scale", "17", "-o", out}, 2,
+         "--scale: \"17\" is not a whole number from 1 to 16", "--scale: \"17\" は 1〜16 の整数ではありません"},
+        {{"--top", "a", "--bottom", "b", "--colour", "red", "-o", out}, 2,
+         "--colour red: no option of marupo-render takes this",
+         "--colour red: marupo-render のどのオプションにも当てはまりません"},
         {{"--help"}, 0, "The stamp:", "印影:"},
         // The PDF module's own reasons.
         {{"--top", "a", "--bottom", "b", "--into", Output("notes.txt"), "-o", Output("x.pdf")}, 2,
