@@ -5,6 +5,7 @@
 #include "system/ini_file.h"
 #include "system/str_to_int.h"
 #include "system/user_folders.h"
+#include "system/messages.h"
 
 namespace marupo {
 namespace {
@@ -35,7 +36,7 @@ std::size_t LastMark(const std::string& path, std::string_view marks, PathRules 
 std::string ConfigHomeSettingsPath() {
     const std::string configHome = UserConfigHome();
     if (configHome.empty())
-        throw Exception("the settings have no folder: neither XDG_CONFIG_HOME nor HOME is set");
+        throw Exception(Tr("the settings have no folder: neither XDG_CONFIG_HOME nor HOME is set"));
     return SettingsPathIn(configHome);
 }
 

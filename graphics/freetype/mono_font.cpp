@@ -12,6 +12,7 @@
 
 #include "system/cp932.h"
 #include "system/exception.h"
+#include "system/messages.h"
 
 namespace marupo {
 namespace {
@@ -108,7 +109,7 @@ std::pair<std::string, int> FontFileFor(const std::string& family) {
     int index = 0;
     if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
         if (match) FcPatternDestroy(match);
-        throw Exception("no font for " + family);
+        throw Exception(Filled(Tr("no font for {1}"), {family}));
     }
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     std::pair<std::string, int> found(reinterpret_cast<const char*>(file), index);
@@ -172,7 +173,7 @@ MonoFont::MonoFont(const std::string& family, int emPixels)
     : m_face(std::make_unique<Face>()), m_emPixels(std::max(emPixels, 1)) {
     const auto [file, index] = FontFileFor(family);
     if (FT_New_Face(Library(), file.c_str(), index, &m_face->face) != 0)
-        throw Exception("cannot load the font " + file);
+        throw Exception(Filled(Tr("cannot load the font {1}"), {file}));
     FT_Face face = m_face->face;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_emPixels));
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

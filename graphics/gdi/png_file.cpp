@@ -10,6 +10,7 @@
 
 #include "system/exception.h"
 #include "system/file_replace.h"
+#include "system/messages.h"
 
 namespace marupo {
 namespace {
@@ -107,7 +108,8 @@ void SavePngFile(const TBitmap& bitmap, const std::string& path, const PngOption
                  AtLink atLink, PendingSyncs* pending) {
     const std::string png = EncodePng(bitmap, options);
     if (png.empty())
-        throw Exception("cannot write " + path + ": the picture could not be encoded as PNG");
+        throw Exception(
+            Filled(Tr("cannot write {1}: the picture could not be encoded as PNG"), {path}));
     if (const std::error_code error = ReplaceFileContents(path, png, atLink, pending)) {
         throw EWriteError(path, error);
     }
