@@ -211,16 +211,14 @@ std::optional<std::size_t> Decode(ByteSource& source, CsvEncoding encoding,
 
 // Whether the text starts as UTF-16LE does where most characters are ASCII: a NUL byte
 // after nearly every other byte, and none before. No CSV text of another encoding holds NULs.
-bool LooksLikeUtf16le(ByteSource& source) {
-    char start[512];
-    const std::size_t got = source.Read(start, sizeof start);
+bool LooksLikeUtf16le(std::string_view start) {
     std::size_t highZero = 0;
     std::size_t lowZero = 0;
-    for (std::size_t i = 0; i + 1 < got; i += 2) {
+    for (std::size_t i = 0; i + 1 < start.size(); i += 2) {
         lowZero += start[i] == 0;
         highZero += start[i + 1] == 0;
     }
-    const std::size_t pairs = got / 2;
+    const std::size_t pairs = start.size() / 2;
     return pairs >= 2 && lowZero == 0 && highZero * 2 >= pairs;
 }
 
@@ -247,15 +245,13 @@ void FileSource::Rewind() {
 }
 
 CsvEncoding DetectCsvEncoding(ByteSource& source) {
-    char start[3] = {};
-    const std::size_t got = source.Read(start, sizeof start);
-    const std::string_view head(start, got);
+    char start[512];
+    const std::string_view head(start, source.Read(start, sizeof start));
     CsvEncoding encoding = CsvEncoding::Utf8;
-    if (head.substr(0, 2) == "\xFF\xFE") {
+    if (head.starts_with("\xFF\xFE")) {
         encoding = CsvEncoding::Utf16;
-    } else if (head != "\xEF\xBB\xBF") {
-        source.Rewind();
-        if (LooksLikeUtf16le(source)) {
+    } else if (!head.starts_with("\xEF\xBB\xBF")) {
+        if (LooksLikeUtf16le(head)) {
             throw Exception(
                 Tr("the file looks like UTF-16 text without a byte-order mark; read it as such "
                    "with --csv-encoding utf-16"));

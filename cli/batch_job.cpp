@@ -9,7 +9,6 @@
 #include "system/command_line.h"
 #include "system/executable_path.h"
 #include "system/messages.h"
-#include "system/str_to_int.h"
 
 namespace marupo {
 namespace {
@@ -51,17 +50,6 @@ TDateTime CellDate(const std::string& text) {
         return EncodeDate(ReadWrittenDate(text));
     } catch (const EDatePattern& e) {
         throw BadInput{Filled(Tr("date: {1}"), {e.Message()})};
-    }
-}
-
-// A size cell: a whole number as the settings file's size is read, of which 16, 10 and 8
-// draw the texts. The message is ours, in UTF-8 as the cell was.
-int CellFontSize(const std::string& text) {
-    try {
-        return StrToInt(AnsiString(text));
-    } catch (const EConvertError&) {
-        throw BadInput{Filled(
-            Tr("size: \"{1}\" is no whole number of points; 16, 10 and 8 draw the texts"), {text})};
     }
 }
 
@@ -137,8 +125,16 @@ int RunBatch(const Request& request) {
             const std::string date = row.size() > 2 ? Trimmed(HalfWidth(row[2])) : "";
             inputs.date = date.empty() ? request.date.value_or(Now()) : CellDate(date);
             inputs.fontSize = request.fontSize;
-            if (row.size() > 3 && !Trimmed(HalfWidth(row[3])).empty())
-                inputs.fontSize = CellFontSize(Trimmed(HalfWidth(row[3])));
+            const std::string size = row.size() > 3 ? Trimmed(HalfWidth(row[3])) : "";
+            if (!size.empty()) {
+                const std::optional<int> points = FontSizeFrom(size);
+                if (!points) {
+                    throw BadInput{Filled(Tr("size: \"{1}\" is no whole number of points; 16, 10 "
+                                             "and 8 draw the texts"),
+                                          {size})};
+                }
+                inputs.fontSize = *points;
+            }
             const AnsiString dateText =
                 DateText(inputs.date, request.datePattern, request.separator);
             for (const std::string& warning : CutWarnings(request.format, inputs, dateText))

@@ -75,19 +75,6 @@ std::string ExtensionOf(const std::string& path) {
     return path.substr(dot);
 }
 
-// --font-size: a whole number, typed full-width or not; 16, 10 and 8 draw the texts.
-int FontSizeNamed(const std::string& given) {
-    const std::string text = Trimmed(HalfWidth(given));
-    const std::size_t digitsFrom = !text.empty() && text[0] == '-' ? 1 : 0;
-    const bool number = text.size() > digitsFrom && text.size() <= 6 &&
-                        text.find_first_not_of("0123456789", digitsFrom) == std::string::npos;
-    if (!number) {
-        throw BadInput{Filled(
-            Tr("--font-size: \"{1}\" is no size: 16 (large), 10 (normal) or 8 (small)"), {given})};
-    }
-    return std::stoi(text);
-}
-
 CsvEncoding CsvEncodingNamed(const std::string& name) {
     return name == "utf-8"    ? CsvEncoding::Utf8
            : name == "cp932"  ? CsvEncoding::Cp932
@@ -122,6 +109,14 @@ StampInputs ReadSettings(const std::string& path, bool takesFontSize) {
 }
 
 }  // namespace
+
+std::optional<int> FontSizeFrom(const std::string& given) {
+    try {
+        return StrToInt(AnsiString(Trimmed(HalfWidth(given))));
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
 
 TDateTime ParseDate(const std::string& text, const std::string& what) {
     const bool shaped =
@@ -263,7 +258,13 @@ Request RequestFrom(const Options& o) {
                       "whole scale at which the stamp is 20.1 mm"),
                    {std::to_string(*o.dpi), std::to_string(request.png.dotsPerInch), side});
     }
-    request.fontSize = FontSizeNamed(o.fontSize);
+    const std::optional<int> fontSize = FontSizeFrom(o.fontSize);
+    if (!fontSize) {
+        throw BadInput{
+            Filled(Tr("--font-size: \"{1}\" is no size: 16 (large), 10 (normal) or 8 (small)"),
+                   {o.fontSize})};
+    }
+    request.fontSize = *fontSize;
     request.fontSizeGiven = o.fontSizeGiven;
     if (o.batch) {
         if (o.outDir.empty()) throw BadInput{Tr("--batch needs --out-dir")};

@@ -68,6 +68,10 @@ StampInputs StampInputsOf(const Request& request);
 // Throws BadInput naming `what`.
 TDateTime ParseDate(const std::string& text, const std::string& what = "--date");
 
+// A font size as the settings file's is read (StrToInt), typed full-width or not, blanks
+// around it ignored; nothing where it is no whole number.
+std::optional<int> FontSizeFrom(const std::string& given);
+
 // A text for the stamp, in code page 932: no control character (a line break, a tab, a
 // NUL), which the stamp cannot show, and no character that the code page has not. Throws
 // BadInput naming `what`.

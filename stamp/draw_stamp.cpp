@@ -1,6 +1,7 @@
 #include "stamp/draw_stamp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "graphics/font.h"
@@ -34,16 +35,34 @@ struct TextPlace {
 // The texts as the design places them: the top and bottom ones at their preset's origins,
 // where the size has a preset, and the date in the band. The band's lines take the rows
 // 29 and 30, 45 and 46.
-std::vector<TextPlace> TextPlaces(const StampInputs& inputs, const AnsiString& dateText) {
-    std::vector<TextPlace> places;
+// At most three, without an allocation on every repaint.
+struct TextPlaces {
+    std::array<TextPlace, 3> places;
+    std::size_t count = 0;
+    const TextPlace* begin() const { return places.data(); }
+    const TextPlace* end() const { return places.data() + count; }
+};
+
+TextPlaces PlacesOf(const StampInputs& inputs, const AnsiString& dateText) {
+    TextPlaces texts;
     if (const SizePreset* preset = PresetForFontSize(inputs.fontSize)) {
-        places.push_back({StampPart::TopText, &inputs.topText, preset->topText.x, preset->topText.y,
-                          preset->fontSize, 0, 29});
-        places.push_back({StampPart::BottomText, &inputs.bottomText, preset->bottomText.x,
-                          preset->bottomText.y, preset->fontSize, 47, 76});
+        texts.places[texts.count++] = {StampPart::TopText,
+                                       &inputs.topText,
+                                       preset->topText.x,
+                                       preset->topText.y,
+                                       preset->fontSize,
+                                       0,
+                                       29};
+        texts.places[texts.count++] = {StampPart::BottomText,
+                                       &inputs.bottomText,
+                                       preset->bottomText.x,
+                                       preset->bottomText.y,
+                                       preset->fontSize,
+                                       47,
+                                       76};
     }
-    places.push_back({StampPart::Date, &dateText, 2, 31, 10, 31, 45});
-    return places;
+    texts.places[texts.count++] = {StampPart::Date, &dateText, 2, 31, 10, 31, 45};
+    return texts;
 }
 
 // The design's font size; at a larger scale its pixel height, multiplied.
@@ -72,7 +91,7 @@ void PaintStamp(TCanvas& canvas, const PictureFormat& format, const StampInputs&
 
     canvas.Font.Color = format.ink;
     canvas.Font.Name = MsMinchoFace();
-    for (const TextPlace& place : TextPlaces(inputs, dateText)) {
+    for (const TextPlace& place : PlacesOf(inputs, dateText)) {
         SetFontSize(canvas, place.points, k);
         canvas.TextOut(place.x * k, place.y * k, *place.text);
     }
@@ -99,7 +118,7 @@ std::vector<StampPart> CutTexts(const PictureFormat& format, const StampInputs& 
     const int centre = 38 * k;
     const int radius = 38 * k;
     std::vector<StampPart> cut;
-    for (const TextPlace& place : TextPlaces(inputs, dateText)) {
+    for (const TextPlace& place : PlacesOf(inputs, dateText)) {
         if (place.text->IsEmpty()) continue;
         SetFontSize(canvas, place.points, k);
         const int x0 = place.x * k;

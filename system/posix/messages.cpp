@@ -26,7 +26,7 @@ void UseTheUsersLanguage() {
         std::filesystem::path(ExecutablePathUtf8()).parent_path().parent_path();
     for (const char* place : {"share/locale", "locale"}) {
         const std::filesystem::path catalogs = folder / place;
-        if (!std::filesystem::is_directory(catalogs / "ja" / "LC_MESSAGES", error)) continue;
+        if (!std::filesystem::is_directory(catalogs, error)) continue;
         bindtextdomain(kDomain, catalogs.c_str());
         return;
     }
