@@ -93,16 +93,15 @@ int RunInto(const Request& request) {
     const std::string& output = request.output;
     PdfStampPlace place = into.place;
     if (place.page < 1)
-        throw EPdfRefused("--page " + std::to_string(place.page) + ": pages are counted from 1");
-    if (!into.at.empty() && !ParsePlace(into.at, place))
-        throw EPdfRefused("--at " + into.at +
-                          ": give X,Y in millimetres, neither below 0 (--at 150,20)");
-    if (!into.size.empty() && !ParseSize(into.size, place))
         throw EPdfRefused(
-            "--size " + into.size +
-            ": give the stamp's diameter in millimetres, from 1 to 1000 (--size 20.1)");
-    if (!PdfStampingAvailable())
-        throw EPdfRefused("--into: stamping into a PDF file comes from the Linux build");
+            Filled(Tr("--page {1}: pages are counted from 1"), {std::to_string(place.page)}));
+    if (!into.at.empty() && !ParsePlace(into.at, place))
+        throw EPdfRefused(Filled(
+            Tr("--at {1}: give X,Y in millimetres, neither below 0 (--at 150,20)"), {into.at}));
+    if (!into.size.empty() && !ParseSize(into.size, place))
+        throw EPdfRefused(Filled(Tr("--size {1}: give the stamp's diameter in millimetres, from 1 "
+                                    "to 1000 (--size 20.1)"),
+                                 {into.size}));
     const std::string document = ReadDocument(*into.document);
 
     TVectorPicture picture(format.width, format.height, format.pixelsPerInch,

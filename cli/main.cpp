@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
     if (options.help) {
-        PrintOutput(CommandLine::Help(PdfStampingAvailable()));
+        PrintOutput(CommandLine::Help());
         return 0;
     }
     FailWritesPastTheSizeLimit();
@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
         PrintErrorLine("marupo-render: " + e.message);
         return kBadInput;
     } catch (const EPdfRefused& e) {
+        PrintErrorLine("marupo-render: " + e.Message());
+        return kBadInput;
+    } catch (const EPdfModuleMissing& e) {  // no retry mends it
         PrintErrorLine("marupo-render: " + e.Message());
         return kBadInput;
     } catch (const Exception& e) {

@@ -142,7 +142,7 @@ std::string CommandLine::Usage() {
         "--help lists the options");
 }
 
-std::string CommandLine::Help(bool pdfPage) {
+std::string CommandLine::Help() {
     // Lines of at most 78 columns, a wide character taking two, so that no console wraps them.
     std::string help =
         Tr("marupo-render draws the マルポ date stamp as a picture, with no window:\n"
@@ -151,7 +151,7 @@ std::string CommandLine::Help(bool pdfPage) {
            "Usage: marupo-render --top TEXT --bottom TEXT [OPTIONS] -o FILE\n"
            "       marupo-render --from-settings [FILE.ini] [OPTIONS] -o FILE\n"
            "       marupo-render --batch FILE.csv --out-dir FOLDER [OPTIONS]\n");
-    if (pdfPage) help += Tr("       marupo-render --into FILE.pdf [OPTIONS] -o FILE.pdf\n");
+    help += Tr("       marupo-render --into FILE.pdf [OPTIONS] -o FILE.pdf\n");
     help +=
         Tr("\n"
            "The stamp:\n"
@@ -191,22 +191,20 @@ std::string CommandLine::Help(bool pdfPage) {
            "  --format F          the batch's pictures: png, svg or pdf (default: png)\n"
            "  --csv-encoding E    utf-8, cp932 or utf-16 (default: a byte-order mark says,\n"
            "                      else UTF-8 where the file is valid UTF-8, else cp932)\n");
-    if (pdfPage) {
-        help +=
-            Tr("\n"
-               "The PDF page:\n"
-               "  --into FILE.pdf     the stamp on a page of a PDF file, added as an\n"
-               "                      incremental update and written to -o (which may be the\n"
-               "                      same file)\n"
-               "  --page N            the page, from 1 (default: 1)\n"
-               "  --at X,Y            millimetres from the page's top-left corner to the\n"
-               "                      stamp's (default: 0,0)\n"
-               "  --size MM           the stamp's diameter on the page, 1 to 1000 (default:\n"
-               "                      20.1)\n"
-               "  --flatten           the stamp into the page's own content instead of an\n"
-               "                      annotation\n"
-               "  --opaque            a white disc under the ink\n");
-    }
+    help +=
+        Tr("\n"
+           "The PDF page:\n"
+           "  --into FILE.pdf     the stamp on a page of a PDF file, added as an\n"
+           "                      incremental update and written to -o (which may be the\n"
+           "                      same file)\n"
+           "  --page N            the page, from 1 (default: 1)\n"
+           "  --at X,Y            millimetres from the page's top-left corner to the\n"
+           "                      stamp's (default: 0,0)\n"
+           "  --size MM           the stamp's diameter on the page, 1 to 1000 (default:\n"
+           "                      20.1)\n"
+           "  --flatten           the stamp into the page's own content instead of an\n"
+           "                      annotation\n"
+           "  --opaque            a white disc under the ink\n");
     help +=
         Tr("\n"
            "The rest:\n"
@@ -217,8 +215,7 @@ std::string CommandLine::Help(bool pdfPage) {
            "  marupo-render --top 営業部 --bottom 山田 --date 2024-05-02 -o 印影.png\n"
            "  marupo-render --from-settings --scale 4 --transparent -o 印影.png\n"
            "  marupo-render --batch 名簿.csv --out-dir 印影 --format svg\n");
-    if (pdfPage)
-        help += "  marupo-render --from-settings --into 稟議書.pdf --at 150,20 -o 稟議書.pdf\n";
+    help += "  marupo-render --from-settings --into 稟議書.pdf --at 150,20 -o 稟議書.pdf\n";
     help +=
         Tr("\n"
            "Status 0 when the picture was written, 2 for bad input, 1 when it could not be\n"

@@ -56,9 +56,8 @@ class CommandLine {
     // options: an unknown one, one that needs or excludes another, one without its value.
     static std::string Message(const CLI::ParseError& error);
 
-    // The help: the options grouped, each with its values and default, and examples; the PDF
-    // page's only where the build can stamp one.
-    static std::string Help(bool pdfPage);
+    // The help: the options grouped, each with its values and default, and examples.
+    static std::string Help();
     // The one line of usage, for a command line that asks for nothing.
     static std::string Usage();
 

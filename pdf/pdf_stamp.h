@@ -33,16 +33,21 @@ class EPdfRefused : public Exception {
     using Exception::Exception;
 };
 
+// The PDF stamping module is missing beside the program, or is not the module it should be:
+// the installation is at fault, not the document.
+class EPdfModuleMissing : public Exception {
+  public:
+    using Exception::Exception;
+};
+
 // The stamp on the page as an incremental update of the document: returns what to append to
 // the document's bytes, the new and changed objects and a cross-reference section of the
 // kind the document already uses, pointing back to the one before. The earlier revision
 // stays whole, and a signature over it stays valid. Throws EPdfRefused for a document that
 // is not the file it seems (damaged, or one that a reader would have to repair), encrypted
-// or certified against the change, and for a place that is not on the page.
+// or certified against the change, and for a place that is not on the page; EPdfModuleMissing
+// where the module cannot be loaded.
 std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
                          const PdfStampPlace& place, const PdfStampNote& note);
-
-// Whether this build stamps into PDF files (it needs qpdf, which Debian ships for Linux only).
-bool PdfStampingAvailable();
 
 }  // namespace marupo

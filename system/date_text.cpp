@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "system/clock.h"
 #include "system/cp932.h"
+#include "system/environment.h"
+#include "system/exception.h"
+#include "system/messages.h"
 
 namespace marupo {
 namespace {
@@ -35,6 +39,38 @@ TDateTime EncodeDate(year_month_day date) {
 
 year_month_day DecodeDate(TDateTime value) {
     return year_month_day{kEpoch + days{static_cast<long>(std::trunc(value))}};
+}
+
+ZonedTime UtcTime(std::int64_t secondsSince1970) {
+    const sys_seconds moment{seconds{secondsSince1970}};
+    const sys_days day = floor<days>(moment);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{moment - day};
+    return {static_cast<int>(date.year()),
+            static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()),
+            static_cast<int>(time.seconds().count()),
+            0};
+}
+
+std::optional<ZonedTime> SourceDateEpoch() {
+    const std::optional<std::string> value = EnvironmentValue("SOURCE_DATE_EPOCH");
+    if (!value) return std::nullopt;
+    // Digits alone, as the convention has it, and within the years a PDF date can write.
+    constexpr std::int64_t kYear10000 = 253'402'300'800;
+    std::int64_t seconds = 0;
+    bool digits = !value->empty() && value->size() <= 12;
+    for (const char c : *value) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) seconds = seconds * 10 + (c - '0');
+    }
+    if (!digits || seconds >= kYear10000)
+        throw Exception(Filled(Tr("SOURCE_DATE_EPOCH is \"{1}\", which is no number of seconds "
+                                  "since 1970"),
+                               {*value}));
+    return UtcTime(seconds);
 }
 
 AnsiString DateSeparatorFrom(const std::optional<std::string>& settingUtf8) {

@@ -23,7 +23,7 @@ below() {
 is_backend() {
     case $1 in
     system/posix/* | system/win32/* | graphics/freetype/* | graphics/gdi/* | widgets/qt/* | \
-        widgets/win32/* | pdf/qpdf/* | pdf/win32/*) return 0 ;;
+        widgets/win32/* | pdf/qpdf/* | pdf/posix/* | pdf/win32/*) return 0 ;;
     esac
     return 1
 }

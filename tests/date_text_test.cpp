@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "system/clock.h"
 #include "system/cp932.h"
 
 namespace marupo {
@@ -11,6 +14,30 @@ TEST(DateText, DaysCountFromTheEndOf1899) {
     EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
     EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
     EXPECT_EQ(EncodeDate(2024, 5, 1), 45413.0);
+}
+
+std::array<int, 7> Fields(const ZonedTime& t) {
+    return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.utcOffsetMinutes};
+}
+
+// Seconds since 1970 as the calendar and the clock in UTC, across a leap day and into the
+// last second that a four-digit year holds.
+TEST(DateText, SecondsSince1970InUtc) {
+    struct Case {
+        std::int64_t seconds;
+        ZonedTime utc;
+    };
+    const Case cases[] = {
+        {0, {1970, 1, 1, 0, 0, 0, 0}},
+        {951'782'399, {2000, 2, 28, 23, 59, 59, 0}},
+        {951'782'400, {2000, 2, 29, 0, 0, 0, 0}},
+        {1'714'563'296, {2024, 5, 1, 11, 34, 56, 0}},
+        {253'402'300'799, {9999, 12, 31, 23, 59, 59, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(Fields(UtcTime(c.seconds)), Fields(c.utc));
+    }
 }
 
 TEST(DateText, FormatsYearMonthDayWithTheSeparator) {

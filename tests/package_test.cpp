@@ -20,10 +20,10 @@
 #include <functional>
 
 #include "file_testing.h"
-#include "system/cp932.h"
-#include "widgets/qt/qt_surface.h"
 #include "process_testing.h"
 #include "stamp/draw_stamp.h"
+#include "system/cp932.h"
+#include "widgets/qt/qt_surface.h"
 #include "x_testing.h"
 
 namespace marupo {
@@ -206,8 +206,8 @@ TEST_F(Packages, DesktopEntryAndMetadataPassTheirValidators) {
     const Finished changelog = RunToEnd("zcat", {root + "/usr/share/doc/marupo/changelog.gz"});
     EXPECT_TRUE(changelog.out.startsWith("marupo (" + kVersion + ") "))
         << changelog.out.toStdString();
-    for (const char* page : {"man1/marupo", "man1/marupo-render", "ja/man1/marupo",
-                             "ja/man1/marupo-render"}) {
+    for (const char* page :
+         {"man1/marupo", "man1/marupo-render", "ja/man1/marupo", "ja/man1/marupo-render"}) {
         const Finished manual = RunToEnd("zcat", {root + "/usr/share/man/" + page + ".1.gz"});
         EXPECT_TRUE(manual.out.contains("\"marupo " + kVersion + "\"")) << page;
     }
@@ -231,9 +231,10 @@ TEST_F(Packages, ZipHoldsBothProgramsAReadmeForNotepadAndTheLicence) {
     QStringList listed = RunToEnd("unzip", {"-Z1", Zip()}).out.split('\n', Qt::SkipEmptyParts);
     listed.removeIf([](const QString& entry) { return entry.endsWith('/'); });  // the folders
     listed.sort();
-    EXPECT_EQ(listed, QStringList({top + "LICENSE.txt", top + "README.txt",
-                                   top + "locale/ja/LC_MESSAGES/marupo.mo",
-                                   top + "marupo-render.exe", top + "marupo.exe"}));
+    EXPECT_EQ(listed,
+              QStringList({top + "LICENSE.txt", top + "README.txt", top + "THIRD-PARTY-NOTICES.txt",
+                           top + "locale/ja/LC_MESSAGES/marupo.mo", top + "marupo-pdf.dll",
+                           top + "marupo-render.exe", top + "marupo.exe"}));
     const QString folder = QString::fromStdString(m_folder.Path("zip"));
     ASSERT_EQ(RunToEnd("unzip", {"-q", Zip(), "-d", folder}).status, 0);
 
@@ -246,7 +247,22 @@ TEST_F(Packages, ZipHoldsBothProgramsAReadmeForNotepadAndTheLicence) {
     EXPECT_TRUE(japanese >= 0 && english > japanese) << "Japanese first, then English";
     for (const char* mention : {"marupo.ini", "--from-settings", "--batch", "--scale"})
         EXPECT_TRUE(text.contains(mention)) << mention;
+    for (const char* heading : {"■ PDF への押印", "The stamp on a PDF page"}) {
+        const qsizetype at = text.indexOf(QString::fromUtf8(heading));
+        EXPECT_GE(at, 0) << heading;
+        for (const char* mention : {"--into", "--page", "--at", "--size", "--flatten", "--opaque",
+                                    "marupo-pdf.dll", "SOURCE_DATE_EPOCH"})
+            EXPECT_GE(text.indexOf(mention, at), 0) << heading << ": " << mention;
+    }
+    EXPECT_FALSE(text.contains("Linux")) << "the PDF page is not the Linux build's alone";
     ExpectNotepadText(ReadBytes((folder + "/" + top + "LICENSE.txt").toStdString()), false);
+    const std::string notices =
+        ReadBytes((folder + "/" + top + "THIRD-PARTY-NOTICES.txt").toStdString());
+    ExpectNotepadText(notices, false);
+    for (const char* library : {"==== qpdf", "Apache License", "==== libjpeg-turbo",
+                                "Independent JPEG Group", "==== zlib", "Jean-loup Gailly",
+                                "==== GNU gettext's libintl", "LESSER GENERAL PUBLIC LICENSE"})
+        EXPECT_NE(notices.find(library), std::string::npos) << library;
 
     // The resources that Explorer and the system read: icon, version information, manifest.
     struct Case {
@@ -265,6 +281,35 @@ TEST_F(Packages, ZipHoldsBothProgramsAReadmeForNotepadAndTheLicence) {
         EXPECT_TRUE(version.outBytes.contains(utf16))
             << "the version information lacks " << kVersion.toStdString();
     }
+}
+
+// The zip as a user has it, unpacked into a folder with a Japanese name: a document with a
+// Japanese name there is stamped in place, through the module beside the program.
+TEST_F(Packages, ZipStampsADocumentInPlaceUnderWine) {
+    for (const char* tool : {"unzip", "wine", "qpdf"}) {
+        if (!Installed(tool))
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    }
+    const QString folder = QString::fromStdString(m_folder.Path("配布 マルポ"));
+    ASSERT_EQ(RunToEnd("unzip", {"-q", Zip(), "-d", folder}).status, 0);
+    const QString unpacked = folder + "/marupo-" + kVersion + "-windows-x64";
+    const QString document = unpacked + QString::fromUtf8("/稟議書（第2版）.pdf");
+    {
+        QPdfWriter writer(document);
+        QPainter page(&writer);
+        page.drawText(100, 100, "report");
+    }
+    const std::string before = ReadBytes(document.toStdString());
+    const Finished run = RunToEnd(
+        "sh", {"-c", "cd \"$1\" && shift && exec sh \"$0\" \"$@\"", MARUPO_WINE_RUN, unpacked,
+               unpacked + "/marupo-render.exe", "--top", "営業部", "--bottom", "山田", "--into",
+               "稟議書（第2版）.pdf", "--at", "150,20", "-o", "稟議書（第2版）.pdf"});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const std::string after = ReadBytes(document.toStdString());
+    EXPECT_TRUE(after.starts_with(before)) << "an incremental update";
+    EXPECT_NE(after.find("/Subtype /Stamp"), std::string::npos);
+    const Finished check = RunToEnd("qpdf", {"--check", document});
+    EXPECT_EQ(check.status, 0) << check.out.toStdString();
 }
 
 // The installed program, started as a user would start it: the user "nobody" where the

@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cmath>
 #include <iostream>
@@ -133,6 +135,18 @@ class PdfStamp : public testing::Test {
         WriteBytes(Path(name), bytes);
         return Path(name);
     }
+    // Two A4 pages as Qt's PDF writer makes them, in qt.pdf.
+    std::string TwoPagesByQt() {
+        const std::string qt = Path("qt.pdf");
+        QPdfWriter writer(QString::fromStdString(qt));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "page one");
+        writer.newPage();
+        painter.drawText(100, 100, "page two");
+        return qt;
+    }
     // qpdf making a fixture from another; true where it did.
     static bool Qpdf(const QStringList& arguments) {
         return RunToEnd("qpdf", arguments).status == 0;
@@ -229,7 +243,43 @@ class PdfStamp : public testing::Test {
         EXPECT_LE(StrayInk(expected, found), ink / 50) << "the stamp's ink missing";
     }
 
+    // A copy of the document signed by poppler's pdfsig with a certificate of the test's
+    // own; empty where the tools to sign are missing.
+    std::string Signed(const std::string& input) {
+        for (const char* tool : {"pdfsig", "certutil", "pk12util", "openssl"}) {
+            if (!Installed(tool)) return "";
+        }
+        const QString folder = m_dir.path();
+        m_nss = "sql:" + folder + "/nss";
+        QDir(folder).mkpath("nss");
+        const auto run = [&](const QString& command) {
+            const Finished done = RunToEnd("sh", {"-c", command});
+            EXPECT_EQ(done.status, 0) << command.toStdString() << "\n" << done.errors.toStdString();
+        };
+        run("certutil -N -d " + m_nss + " --empty-password");
+        run("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + folder + "/key.pem -out " +
+            folder + "/cert.pem -days 2 -subj '/CN=Marupo Test Signer' 2>/dev/null");
+        run("openssl pkcs12 -export -inkey " + folder + "/key.pem -in " + folder +
+            "/cert.pem -name signer -out " + folder + "/signer.p12 -passout pass:");
+        run("pk12util -i " + folder + "/signer.p12 -d " + m_nss + " -W ''");
+        const std::string signedPdf = Path("signed.pdf");
+        run("pdfsig -add-signature -nssdir " + m_nss + " -nick signer " +
+            QString::fromStdString(input) + " " + QString::fromStdString(signedPdf));
+        return signedPdf;
+    }
+    // The signature of a file that Signed made is valid for the revision it signed.
+    void ExpectSignedRevisionValid(const std::string& path) {
+        const Finished verdict =
+            RunToEnd("sh", {"-c", "pdfsig -nssdir " + m_nss + " " + QString::fromStdString(path) +
+                                      " 2>/dev/null"});
+        std::cout << verdict.out.toStdString();
+        EXPECT_TRUE(verdict.out.contains("Signature Validation: Signature is Valid."))
+            << verdict.out.toStdString();
+        EXPECT_TRUE(verdict.out.contains("Not total document signed")) << verdict.out.toStdString();
+    }
+
     QTemporaryDir m_dir;
+    QString m_nss;
 };
 
 // A document certified against changes (DocMDP), with the given entries in its reference.
@@ -342,16 +392,7 @@ TEST_F(PdfStamp, StandsWhereAskedOnEveryKindOfPage) {
 // Files as other programs write them: Qt's writer with two pages, and the same rewritten by
 // qpdf with a cross-reference stream and object streams, whose update is a stream too.
 TEST_F(PdfStamp, KeepsTheFilesOwnCrossReferenceKind) {
-    const std::string qt = Path("qt.pdf");
-    {
-        QPdfWriter writer(QString::fromStdString(qt));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        painter.drawText(100, 100, "page one");
-        writer.newPage();
-        painter.drawText(100, 100, "page two");
-    }
+    const std::string qt = TwoPagesByQt();
     const std::string streams = Path("streams.pdf");
     ASSERT_TRUE(Qpdf({"--object-streams=generate", QString::fromStdString(qt),
                       QString::fromStdString(streams)}));
@@ -609,8 +650,12 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
     struct Case {
         Case(const char* n, std::string bytes, QStringList given, const char* message,
              std::string file = "", std::string written = "out.pdf")
-            : name(n), document(std::move(bytes)), arguments(std::move(given)), says(message),
-              path(std::move(file)), output(std::move(written)) {}
+            : name(n),
+              document(std::move(bytes)),
+              arguments(std::move(given)),
+              says(message),
+              path(std::move(file)),
+              output(std::move(written)) {}
         const char* name;
         std::string document;  // the bytes, or empty for the file at `path`
         QStringList arguments;
@@ -634,7 +679,10 @@ TEST_F(PdfStamp, RefusesWhatCannotBeStampedAndWritesNothing) {
          "the file is damaged"},
         {"a page given in the page tree itself", directPage.Bytes(), {}, "is direct"},
         {"a page listed twice", twice.Bytes(), {}, "appears more than once"},
-        {"a /Size beyond any file's", OnePageObjects(kA4).Bytes(SizeGiven("99999999")), {}, "/Size"},
+        {"a /Size beyond any file's",
+         OnePageObjects(kA4).Bytes(SizeGiven("99999999")),
+         {},
+         "/Size"},
         {"a /Size of 2³¹ - 1", OnePageObjects(kA4).Bytes(SizeGiven("2147483647")), {}, "/Size"},
         {"a negative /Size", OnePageObjects(kA4).Bytes(SizeGiven("-1")), {}, "/Size"},
         {"object numbers used up",
@@ -728,7 +776,7 @@ TEST_F(PdfStamp, MissingModuleIsReportedAndWritesNothing) {
     const QStringList stamp{"--top", "営業部", "--bottom", "山田"};
     const Finished run =
         RunToEnd(alone, stamp + QStringList{"--into", QString::fromStdString(good), "-o", output});
-    EXPECT_EQ(run.status, 1) << run.errors.toStdString();
+    EXPECT_EQ(run.status, 2) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("the PDF stamping module cannot be loaded"))
         << run.errors.toStdString();
     EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
@@ -748,39 +796,209 @@ TEST_F(PdfStamp, OutputMayBeTheInputItself) {
 // A signed document stays signed: the signature, made here with poppler's pdfsig and a
 // certificate of the test's own, is still valid for the revision it signed.
 TEST_F(PdfStamp, SignatureStaysValidForTheRevisionItSigned) {
-    for (const char* tool : {"pdfsig", "certutil", "pk12util", "openssl"}) {
-        if (!Installed(tool))
-            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-    }
-    const QString folder = m_dir.path();
-    const QString nss = "sql:" + folder + "/nss";
-    QDir(folder).mkpath("nss");
-    const auto run = [&](const QString& command) {
-        const Finished done = RunToEnd("sh", {"-c", command});
-        EXPECT_EQ(done.status, 0) << command.toStdString() << "\n" << done.errors.toStdString();
-        return done;
-    };
-    run("certutil -N -d " + nss + " --empty-password");
-    run("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + folder + "/key.pem -out " + folder +
-        "/cert.pem -days 2 -subj '/CN=Marupo Test Signer' 2>/dev/null");
-    run("openssl pkcs12 -export -inkey " + folder + "/key.pem -in " + folder +
-        "/cert.pem -name signer -out " + folder + "/signer.p12 -passout pass:");
-    run("pk12util -i " + folder + "/signer.p12 -d " + nss + " -W ''");
-    const std::string input = Write("in.pdf", OnePage("/MediaBox [0 0 595 842]"));
-    const std::string signedPdf = Path("signed.pdf");
-    run("pdfsig -add-signature -nssdir " + nss + " -nick signer " + QString::fromStdString(input) +
-        " " + QString::fromStdString(signedPdf));
+    const std::string signedPdf = Signed(Write("in.pdf", OnePage("/MediaBox [0 0 595 842]")));
+    if (signedPdf.empty()) GTEST_SKIP() << "pdfsig or NSS's tools are missing (scripts/setup)";
     const std::string output = Path("stamped.pdf");
     const Finished stamped = Stamp(signedPdf, output, {"--at", "150,20"});
     ASSERT_EQ(stamped.status, 0) << stamped.errors.toStdString();
     ExpectSoundUpdateOf(ReadBytes(signedPdf), output);
-    const Finished verdict =
-        run("pdfsig -nssdir " + nss + " " + QString::fromStdString(output) + " 2>/dev/null");
-    std::cout << verdict.out.toStdString();
-    EXPECT_TRUE(verdict.out.contains("Signature Validation: Signature is Valid."))
-        << verdict.out.toStdString();
-    EXPECT_TRUE(verdict.out.contains("Not total document signed")) << verdict.out.toStdString();
+    ExpectSignedRevisionValid(output);
     ExpectStampAt(Rendered(output, 1), Rendered(signedPdf, 1), 150, 20, 20.1);
+}
+
+// SOURCE_DATE_EPOCH fixes the time of stamping, and with it the file: the same stamp on the
+// same document gives the same bytes, dated that moment in UTC; a second stamp is still
+// named apart from the first. A value that is no number of seconds is refused.
+TEST_F(PdfStamp, SourceDateEpochMakesTheSameFileEachTime) {
+    const std::string input = Write("in.pdf", OnePage(kA4));
+    qputenv("SOURCE_DATE_EPOCH", "1714563296");  // 2024-05-01 11:34:56 UTC
+    const auto unset = qScopeGuard([] { qunsetenv("SOURCE_DATE_EPOCH"); });
+    ASSERT_EQ(Stamp(input, Path("a.pdf"), {"--at", "10,10"}).status, 0);
+    ASSERT_EQ(Stamp(input, Path("b.pdf"), {"--at", "10,10"}).status, 0);
+    const std::string once = ReadBytes(Path("a.pdf"));
+    EXPECT_TRUE(once == ReadBytes(Path("b.pdf"))) << "two stamps, two files";
+    EXPECT_NE(once.find("/M (D:20240501113456+00'00')"), std::string::npos);
+    ASSERT_EQ(Stamp(Path("a.pdf"), Path("twice.pdf"), {"--at", "50,50"}).status, 0);
+    const QString twice = QString::fromStdString(ReadBytes(Path("twice.pdf")));
+    QStringList names;
+    for (auto it = QRegularExpression("/NM \\((marupo-[0-9a-f]{16})\\)").globalMatch(twice);
+         it.hasNext();)
+        names << it.next().captured(1);
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_NE(names[0], names[1]);
+
+    for (const char* value : {"", "soon", "1e9", "-1", "99999999999999999999", "253402300800"}) {
+        SCOPED_TRACE(value);
+        qputenv("SOURCE_DATE_EPOCH", value);
+        const Finished run = Stamp(input, Path("refused.pdf"), {});
+        EXPECT_EQ(run.status, 2) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("SOURCE_DATE_EPOCH")) << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("refused.pdf"))));
+    }
+}
+
+// The Windows build under Wine beside the Linux one: the same module code over the same
+// qpdf, so that a stamped document does not depend on the system that stamped it. Runs
+// where the Windows build is given (MARUPO_WIN32_BUILD, as scripts/test does).
+class WindowsPdfStamp : public PdfStamp {
+  protected:
+    void SetUp() override {
+        PdfStamp::SetUp();
+        if (IsSkipped()) return;
+        const QByteArray build = qgetenv("MARUPO_WIN32_BUILD");
+        if (build.isEmpty())
+            GTEST_SKIP() << "MARUPO_WIN32_BUILD names no Windows build; scripts/test sets it";
+        m_exe = QString::fromLocal8Bit(build) + "/cli/marupo-render.exe";
+        if (!QFile::exists(m_exe)) GTEST_SKIP() << m_exe.toStdString() << " is not built";
+    }
+    // The Windows renderer with the Linux one's stamp, run from the given folder.
+    Finished StampOnWindows(const QString& exe, const QString& folder, const QStringList& rest) {
+        const QStringList stamp{"--top", "営業部", "--bottom", "山田", "--date", "2024-05-01"};
+        return RunToEnd("sh", QStringList{"-c", "cd \"$1\" && shift && exec sh \"$0\" \"$@\"",
+                                          QStringLiteral(MARUPO_WINE_RUN), folder, exe} +
+                                  stamp + rest);
+    }
+    static QString OnDriveZ(const std::string& path) {
+        return "Z:" + QString::fromStdString(path).replace('/', '\\');
+    }
+
+    QString m_exe;
+};
+
+TEST_F(WindowsPdfStamp, WritesTheSameFilesAsTheLinuxBuild) {
+    qputenv("SOURCE_DATE_EPOCH", "1714521600");
+    const auto unset = qScopeGuard([] { qunsetenv("SOURCE_DATE_EPOCH"); });
+    const std::string qt = TwoPagesByQt();
+    const std::string streams = Path("streams.pdf");
+    ASSERT_TRUE(Qpdf({"--object-streams=generate", QString::fromStdString(qt),
+                      QString::fromStdString(streams)}));
+    std::string square;
+    const std::string annotated = Write("annotated.pdf", OnePage(kA4, "", &square));
+    const std::string plain = Write("plain.pdf", OnePage(kA4));
+    const std::string updated = Path("updated.pdf");  // a revision of its own already
+    ASSERT_EQ(Stamp(plain, updated, {"--at", "10,10", "--flatten"}).status, 0);
+    const std::string signedPdf = Signed(plain);
+
+    struct Case {
+        const char* name;
+        std::string document;
+        QStringList place;
+        int page;
+        double x, y;
+    };
+    std::vector<Case> cases = {
+        {"a plain page", plain, {"--at", "150,20"}, 1, 150, 20},
+        {"a turned page",
+         Write("turned.pdf", OnePage(std::string(kA4) + " /Rotate 90")),
+         {"--at", "250,20"},
+         1,
+         250,
+         20},
+        {"cross-reference and object streams",
+         streams,
+         {"--page", "2", "--at", "120,200"},
+         2,
+         120,
+         200},
+        {"a page with an annotation", annotated, {"--at", "100,100"}, 1, 100, 100},
+        {"incremental updates", updated, {"--at", "60,60"}, 1, 60, 60},
+        {"flattened",
+         Write("flat.pdf", OnePage(std::string(kA4) + " /Rotate 180")),
+         {"--at", "30,40", "--flatten"},
+         1,
+         30,
+         40},
+    };
+    if (!signedPdf.empty())
+        cases.push_back({"signed", signedPdf, {"--at", "150,20"}, 1, 150, 20});
+    else
+        ADD_FAILURE() << "pdfsig or NSS's tools are missing (scripts/setup installs them)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string linux = Path("linux.pdf");
+        const std::string windows = Path("windows.pdf");
+        const Finished l = Stamp(c.document, linux, c.place);
+        ASSERT_EQ(l.status, 0) << l.errors.toStdString();
+        const Finished w = StampOnWindows(
+            m_exe, m_dir.path(),
+            c.place + QStringList{"--into", OnDriveZ(c.document), "-o", OnDriveZ(windows)});
+        ASSERT_EQ(w.status, 0) << w.errors.toStdString();
+        const std::string a = ReadBytes(linux);
+        const std::string b = ReadBytes(windows);
+        EXPECT_TRUE(a == b) << "the files differ from byte "
+                            << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                                   a.begin()
+                            << " of " << a.size();
+        ExpectSoundUpdateOf(ReadBytes(c.document), windows);
+        ExpectStampAt(Rendered(windows, c.page), Rendered(c.document, c.page), c.x, c.y, 20.1);
+        if (c.document == signedPdf) ExpectSignedRevisionValid(windows);
+    }
+}
+
+// What the Linux build refuses, the Windows build refuses in the same words: Japanese ones
+// under this Wine prefix, which the module finds in the catalogs beside the program.
+TEST_F(WindowsPdfStamp, RefusesWhatTheLinuxBuildRefuses) {
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+    const auto english = qScopeGuard([] { qunsetenv("LC_ALL"); });
+    const std::string good = Write("good.pdf", OnePage(kA4));
+    const std::string encrypted = Path("encrypted.pdf");
+    ASSERT_TRUE(Qpdf({"--encrypt", "u", "o", "256", "--", QString::fromStdString(good),
+                      QString::fromStdString(encrypted)}));
+    std::string damaged = ReadBytes(good);
+    damaged.replace(damaged.rfind("startxref\n") + 10, 3, "999");
+    struct Case {
+        const char* name;
+        std::string document;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"encrypted", encrypted, {}},
+        {"damaged", Write("damaged.pdf", damaged), {}},
+        {"certified against changes", Write("certified.pdf", CertifiedAt(1)), {}},
+        {"no such page", good, {"--page", "3"}},
+        {"off the page", good, {"--at", "200,10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Finished l = Stamp(c.document, Path("out.pdf"), c.arguments);
+        const Finished w = StampOnWindows(
+            m_exe, m_dir.path(),
+            c.arguments + QStringList{"--into", OnDriveZ(c.document), "-o", "out.pdf"});
+        EXPECT_EQ(l.status, 2);
+        EXPECT_EQ(w.status, 2);
+        EXPECT_TRUE(l.errors.contains(QRegularExpression("[\\x{3040}-\\x{30FF}]")))
+            << "no kana: " << l.errors.toStdString();
+        EXPECT_EQ(
+            w.errors.trimmed().replace(OnDriveZ(c.document), QString::fromStdString(c.document)),
+            l.errors.trimmed());
+        EXPECT_FALSE(QFile::exists(m_dir.filePath("out.pdf")));
+    }
+}
+
+// The module comes from the program's own folder and from no other: a copy planted in the
+// current folder, where the system's search would find it, does not load, and a module that
+// is no DLL is reported; either way in one line, with status 2, and nothing written. The
+// pictures need no module.
+TEST_F(WindowsPdfStamp, LoadsTheModuleFromTheProgramsFolderOnly) {
+    const QString alone = m_dir.filePath("alone");
+    const QString work = m_dir.filePath("work");
+    ASSERT_TRUE(QDir().mkpath(alone) && QDir().mkpath(work));
+    ASSERT_TRUE(QFile::copy(m_exe, alone + "/marupo-render.exe"));
+    ASSERT_TRUE(QFile::copy(QFileInfo(m_exe).path() + "/marupo-pdf.dll", work + "/marupo-pdf.dll"));
+    WriteBytes((work + "/in.pdf").toStdString(), OnePage(kA4));
+    const QString exe = alone + "/marupo-render.exe";
+    for (const char* module : {"", "MZ but no DLL at all"}) {
+        SCOPED_TRACE(*module ? "a broken module" : "a module planted in the current folder");
+        if (*module) WriteBytes((alone + "/marupo-pdf.dll").toStdString(), module);
+        const Finished run = StampOnWindows(exe, work, {"--into", "in.pdf", "-o", "out.pdf"});
+        EXPECT_EQ(run.status, 2) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("marupo-pdf.dll")) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(work + "/out.pdf"));
+    }
+    const Finished picture = StampOnWindows(exe, work, {"-o", "stamp.png"});
+    EXPECT_EQ(picture.status, 0) << picture.errors.toStdString();
+    EXPECT_EQ(QImage(work + "/stamp.png").size(), QSize(76, 76));
 }
 
 }  // namespace

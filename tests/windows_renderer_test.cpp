@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -194,7 +196,7 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
         {"bad date", {"--top", "a", "--bottom", "b", "--date", "2024-13-01", "-o", "x.png"}, 2},
         {"no CP932 form", {"--top", "😀", "--bottom", "b", "-o", "x.png"}, 2},
         {"missing folder", {"--top", "a", "--bottom", "b", "-o", folder + "\\no\\x.png"}, 1},
-        {"stamping into a PDF, which needs qpdf",
+        {"stamping a PDF file that is not there",
          {"--top", "a", "--bottom", "b", "--into", folder + "\\in.pdf", "-o", folder + "\\x.pdf"},
          2},
         {"the NUL device", {"--top", "a", "--bottom", "b", "-o", "NUL"}, 0},
@@ -211,10 +213,6 @@ TEST_F(WindowsRenderer, KeepsTheCommandLinesStatuses) {
     }
     EXPECT_EQ(QImage(m_dir.filePath("ok.png")).size(), QSize(76, 76));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("x.pdf")));
-    const Finished into =
-        Windows({"--top", "a", "--bottom", "b", "--into", "in.pdf", "-o", "x.pdf"});
-    EXPECT_EQ(into.errors.trimmed(),
-              "marupo-render: --into: stamping into a PDF file comes from the Linux build");
     EXPECT_EQ(ReadBytes(notes), "notes\r\n") << "a file of the user's was overwritten";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"ok.png", "ok.png.tmp"}));
 
@@ -242,7 +240,15 @@ TEST_F(WindowsRenderer, JapaneseNamesReachTheirFiles) {
     WriteBytes(at("設定.ini"), settings("営業部", "山田"));
     WriteBytes(at("𠮷.ini"), settings("総務部", "吉田"));
     WriteBytes(at("名簿.csv"), "top,bottom\n営業部,山田\n総務部,吉田\n");
-    WriteBytes(at("稟議書.pdf"), "%PDF-1.7\n");
+    ASSERT_TRUE(
+        QFile::copy(QFileInfo(m_exe).path() + "/marupo-pdf.dll", folder + "/marupo-pdf.dll"));
+    const QString document = folder + QString::fromUtf8("/稟議書（第2版）.pdf");
+    {
+        QPdfWriter writer(document);
+        QPainter page(&writer);
+        page.drawText(100, 100, "report");
+    }
+    const std::string unstamped = ReadBytes(document.toStdString());
     struct Case {
         const char* name;
         QStringList arguments;
@@ -281,9 +287,15 @@ TEST_F(WindowsRenderer, JapaneseNamesReachTheirFiles) {
          0,
          "出力/0002-吉田.png",
          {"--top", "総務部", "--bottom", "吉田"}},
-        {"a PDF file by a Japanese name",
-         {"--top", "a", "--bottom", "b", "--into", "稟議書.pdf", "-o", "承認.pdf"},
-         2,
+        {"a PDF file by a Japanese name, stamped in place",
+         {"--top", "a", "--bottom", "b", "--into", "稟議書（第2版）.pdf", "-o",
+          "稟議書（第2版）.pdf"},
+         0,
+         "",
+         {}},
+        {"a PDF file by a name beyond code page 932",
+         {"--top", "a", "--bottom", "b", "--into", "稟議書（第2版）.pdf", "-o", "𠮷田.pdf"},
+         0,
          "",
          {}},
     };
@@ -302,6 +314,18 @@ TEST_F(WindowsRenderer, JapaneseNamesReachTheirFiles) {
                   QImage(linuxPng).convertToFormat(QImage::Format_RGB32))
             << c.written.toStdString();
     }
+    // The document replaced whole by its stamped self, and a stamped copy beside it.
+    for (const char* stamped : {"稟議書（第2版）.pdf", "𠮷田.pdf"}) {
+        SCOPED_TRACE(stamped);
+        const std::string bytes = ReadBytes(at(QString::fromUtf8(stamped)));
+        EXPECT_TRUE(bytes.starts_with(unstamped)) << "not an update of the document";
+        EXPECT_NE(bytes.find("/Subtype /Stamp"), std::string::npos);
+    }
+    QStringList pdfs = QDir(folder).entryList({"*.pdf"}, QDir::Files | QDir::Hidden);
+    pdfs.sort();
+    EXPECT_EQ(pdfs, (QStringList{QString::fromUtf8("稟議書（第2版）.pdf"),
+                                 QString::fromUtf8("𠮷田.pdf")}))
+        << "a file left beside them";
 }
 
 // What the program says comes in the language of the user's interface, Japanese under this
@@ -309,12 +333,19 @@ TEST_F(WindowsRenderer, JapaneseNamesReachTheirFiles) {
 // beside the program, in a folder of any name. It reads right wherever it goes: on a
 // console in UTF-16, whatever the console's code page (932 here, where UTF-8 bytes would
 // come out as other characters), and into a pipe as UTF-8. The console is Wine's on a
-// terminal of script's, which shows the console's characters to the terminal in UTF-8. The
-// help leaves out --into, which this build refuses.
+// terminal of script's, which shows the console's characters to the terminal in UTF-8.
 TEST_F(WindowsRenderer, HelpAndMessagesComeInTheUsersLanguageOnAConsoleAndThroughAPipe) {
     const QString date = QString::fromUtf8("令和6年12月17日");
-    const QStringList cut = {"--top", "a", "--bottom", "b", "--date", "2024-12-17",
-                             "--date-format", "gge年m月d日", "-o", OnDriveZ(m_dir.filePath("w.png"))};
+    const QStringList cut = {"--top",
+                             "a",
+                             "--bottom",
+                             "b",
+                             "--date",
+                             "2024-12-17",
+                             "--date-format",
+                             "gge年m月d日",
+                             "-o",
+                             OnDriveZ(m_dir.filePath("w.png"))};
     const auto inEnglish = [&](const QStringList& arguments) {
         return RunToEnd("env", QStringList{"MARUPO_WINE_MESSAGES=C.UTF-8", "sh",
                                            QStringLiteral(MARUPO_WINE_RUN), m_exe} +
@@ -322,17 +353,18 @@ TEST_F(WindowsRenderer, HelpAndMessagesComeInTheUsersLanguageOnAConsoleAndThroug
     };
     const Finished english = inEnglish({"--help"});
     EXPECT_EQ(english.status, 0);
-    EXPECT_TRUE(QString::fromUtf8(english.outBytes).contains(QString::fromUtf8("gge年m月d日 gives")));
+    EXPECT_TRUE(
+        QString::fromUtf8(english.outBytes).contains(QString::fromUtf8("gge年m月d日 gives")));
     for (const char* group : {"The stamp:", "The output:", "Batches:", "The rest:", "Examples:"})
         EXPECT_TRUE(english.out.contains(group)) << group;
-    EXPECT_FALSE(english.out.contains("--into")) << "this build cannot stamp a PDF page";
+    EXPECT_TRUE(english.out.contains("--into FILE.pdf")) << "the PDF page is missing";
     EXPECT_TRUE(inEnglish(cut).errors.contains("warning: the date \"" + date + "\" does not fit"));
 
     const Finished japanese = Windows({"--help"});
     EXPECT_EQ(japanese.status, 0);
     for (const char* group : {"印影:", "出力:", "一覧から:", "そのほか:", "例:"})
         EXPECT_TRUE(japanese.out.contains(QString::fromUtf8(group))) << group;
-    EXPECT_FALSE(japanese.out.contains("--into"));
+    EXPECT_TRUE(japanese.out.contains("--into"));
     const Finished warned = Windows(cut);
     EXPECT_EQ(warned.status, 0);
     EXPECT_TRUE(warned.errors.contains(QString::fromUtf8("警告: 日付 \"") + date))
@@ -344,9 +376,8 @@ TEST_F(WindowsRenderer, HelpAndMessagesComeInTheUsersLanguageOnAConsoleAndThroug
     ASSERT_TRUE(QFile::copy(m_exe, folder + "/marupo-render.exe"));
     ASSERT_TRUE(QFile::copy(QFileInfo(m_exe).path() + "/locale/ja/LC_MESSAGES/marupo.mo",
                             folder + "/locale/ja/LC_MESSAGES/marupo.mo"));
-    const Finished unpacked =
-        RunToEnd("sh", {QStringLiteral(MARUPO_WINE_RUN), folder + "/marupo-render.exe",
-                        "--font-size", "大"});
+    const Finished unpacked = RunToEnd("sh", {QStringLiteral(MARUPO_WINE_RUN),
+                                              folder + "/marupo-render.exe", "--font-size", "大"});
     EXPECT_TRUE(unpacked.errors.contains(QString::fromUtf8("は大きさではありません")))
         << unpacked.errors.toStdString();
 
@@ -354,8 +385,8 @@ TEST_F(WindowsRenderer, HelpAndMessagesComeInTheUsersLanguageOnAConsoleAndThroug
     const auto onConsole = [&](const QStringList& arguments) {
         QStringList command{QStringLiteral(MARUPO_WINE_RUN), m_exe};
         for (const QString& a : arguments) command << "'" + a + "'";
-        return RunToEnd("env", {"LANG=C.UTF-8", "script", "-qec", "sh " + command.join(' '),
-                                "/dev/null"});
+        return RunToEnd("env",
+                        {"LANG=C.UTF-8", "script", "-qec", "sh " + command.join(' '), "/dev/null"});
     };
     const Finished help = onConsole({"--help"});
     EXPECT_EQ(help.status, 0) << help.out.toStdString();

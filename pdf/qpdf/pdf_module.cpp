@@ -4,11 +4,19 @@
 #include <new>
 #include <type_traits>
 
-extern "C" __attribute__((visibility("default"))) marupo::PdfModuleResult marupo_stamp_into_pdf(
+#include "system/messages.h"
+
+MARUPO_MODULE_EXPORT marupo::PdfModuleResult marupo_stamp_into_pdf(
     std::string_view document, const marupo::VectorDrawing& stamp,
     const marupo::PdfStampPlace& place, const marupo::PdfStampNote& note, std::string& text) {
     using marupo::PdfModuleResult;
     try {
+#ifdef _WIN32
+        // The module holds a copy of its own of the messages' runtime, which has to find the
+        // catalogs itself; on Linux the program's binding is the process's.
+        static const bool language = (marupo::UseTheUsersLanguage(), true);
+        (void)language;
+#endif
         text = marupo::StampIntoPdf(document, stamp, place, note);
         return PdfModuleResult::Done;
     } catch (const marupo::EPdfRefused& e) {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
@@ -23,6 +23,7 @@
 #include "pdf/qpdf/joined_input.h"
 #include "pdf/qpdf/page_content.h"
 #include "pdf/qpdf/raw_dictionary.h"
+#include "system/clock.h"
 #include "system/messages.h"
 
 namespace marupo {
@@ -48,24 +49,47 @@ std::string StreamText(const std::string& dictionary, const std::string& data) {
            std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
-// The moment of stamping as a PDF date, local time with its offset from UTC.
-std::string PdfDateNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "D:%Y%m%d%H%M%S", &local);
-    const long offset = local.tm_gmtoff / 60;
-    char zone[40];
-    std::snprintf(zone, sizeof zone, "%c%02ld'%02ld'", offset < 0 ? '-' : '+',
-                  std::labs(offset) / 60, std::labs(offset) % 60);
-    return std::string(text) + zone;
+// A moment as a PDF date: the time its clock shows, and that clock's offset from UTC.
+std::string PdfDate(const ZonedTime& t) {
+    const int offset = std::abs(t.utcOffsetMinutes);
+    char text[64];
+    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'", t.year, t.month,
+                  t.day, t.hour, t.minute, t.second, t.utcOffsetMinutes < 0 ? '-' : '+',
+                  offset / 60, offset % 60);
+    return text;
 }
 
-std::string UniqueName() {
-    std::random_device random;
+// The moment of stamping: now, or the moment SOURCE_DATE_EPOCH fixes.
+struct StampingTime {
+    ZonedTime moment;
+    bool fixed;
+};
+StampingTime TimeOfStamping() {
+    std::optional<ZonedTime> fixed;
+    try {
+        fixed = SourceDateEpoch();
+    } catch (const Exception& e) {
+        Refuse(e.Message());
+    }
+    return fixed ? StampingTime{*fixed, true} : StampingTime{LocalTimeNow(), false};
+}
+
+// The annotation's name, unique on its page: random; or, where the time is fixed so that the
+// file comes out the same each time, derived from the document it is added to and the
+// annotation's object number, new in each update (64-bit FNV-1a).
+std::string AnnotationName(bool derived, std::string_view document, long long annotation) {
+    std::uint64_t value = 0;
+    if (derived) {
+        value = 14695981039346656037u;
+        const auto add = [&value](unsigned char byte) { value = (value ^ byte) * 1099511628211u; };
+        for (const char c : document) add(static_cast<unsigned char>(c));
+        for (const char c : std::to_string(annotation)) add(static_cast<unsigned char>(c));
+    } else {
+        std::random_device random;
+        value = std::uint64_t{random()} << 32 | random();
+    }
     char text[40];
-    std::snprintf(text, sizeof text, "marupo-%08x%08x", random(), random());
+    std::snprintf(text, sizeof text, "marupo-%016llx", static_cast<unsigned long long>(value));
     return text;
 }
 
@@ -415,11 +439,13 @@ struct Stamping {
 void PutAnnotation(Stamping& s, const PdfStampNote& note) {
     QPDFObjectHandle pageObject = s.page.getObjectHandle();
     const long long annotation = s.added = s.update.Reserve();
+    const StampingTime time = TimeOfStamping();
     s.update.Put(annotation,
                  "<< /Type /Annot /Subtype /Stamp /Rect " + RectangleText(s.rect) + " /AP << /N " +
                      Reference(s.form) + " >> /F 4 /P " + Reference(pageObject.getObjGen()) +
-                     " /NM (" + UniqueName() + ") /M (" + PdfDateNow() + ") /Contents " +
-                     PdfTextString(note.contents) + " /T " + PdfTextString(note.author) + " >>");
+                     " /NM (" + AnnotationName(time.fixed, s.document, annotation) + ") /M (" +
+                     PdfDate(time.moment) + ") /Contents " + PdfTextString(note.contents) + " /T " +
+                     PdfTextString(note.author) + " >>");
     QPDFObjectHandle annots = pageObject.getKey("/Annots");
     if (!annots.isNull() && !annots.isArray())
         Refuse(Filled(Tr("page {1}'s /Annots is no array"), {std::to_string(s.number)}));
@@ -579,7 +605,5 @@ std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
         RefuseDamaged(e.what());
     }
 }
-
-bool PdfStampingAvailable() { return true; }
 
 }  // namespace marupo

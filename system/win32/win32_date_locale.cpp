@@ -1,4 +1,7 @@
 // The clock and the regional settings, as the system gives them.
+#include <ctime>
+
+#include "system/clock.h"
 #include "system/cp932.h"
 #include "system/date_text.h"
 #include "system/win32/windows_api.h"
@@ -23,6 +26,16 @@ TDateTime Now() {
         (((now.wHour * 60.0 + now.wMinute) * 60.0 + now.wSecond) * 1000.0 + now.wMilliseconds) /
         86'400'000.0;
     return EncodeDate(now.wYear, now.wMonth, now.wDay) + dayFraction;
+}
+
+ZonedTime LocalTimeNow() {
+    // The offset is the local time read as UTC less the moment itself.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_s(&local, &now);
+    std::tm asUtc = local;
+    const std::time_t shifted = _mkgmtime(&asUtc);
+    return ZonedTimeOf(local, static_cast<int>((shifted - now) / 60));
 }
 
 std::optional<std::string> LocaleShortDateFormat() { return UserLocaleInfo(LOCALE_SSHORTDATE); }

@@ -1,0 +1,31 @@
+// The PDF stamping module on Windows: marupo-pdf.dll, from the program's own folder by its
+// full path, and what it needs from the system's folder. Never from the search path, where
+// a file of that name planted in the current folder would load.
+#include "pdf/pdf_module.h"
+#include "system/executable_path.h"
+#include "system/messages.h"
+#include "system/win32/wide_text.h"
+#include "system/win32/win32_error.h"
+#include "system/win32/windows_api.h"
+
+namespace marupo {
+
+PdfModuleEntry LoadPdfModuleEntry() {
+    std::string path = ExecutablePathUtf8();
+    path.erase(path.find_last_of("\\/") + 1);
+    path += kPdfModuleFile;
+    const auto missing = [&path](const std::string& reason) {
+        return EPdfModuleMissing(
+            Filled(Tr("the PDF stamping module cannot be loaded: {1}"), {path + ": " + reason}));
+    };
+    HMODULE module =
+        LoadLibraryExW(WideOf(path).c_str(), nullptr,
+                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module) throw missing(LastWin32Error().message());
+    if (FARPROC entry = GetProcAddress(module, kPdfModuleEntry))
+        return reinterpret_cast<PdfModuleEntry>(reinterpret_cast<void*>(entry));
+    FreeLibrary(module);
+    throw missing(Tr("it has no entry"));
+}
+
+}  // namespace marupo
