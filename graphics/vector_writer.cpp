@@ -167,9 +167,16 @@ std::string PdfTextString(const std::string& utf8) {
 
 std::string ShortNumber(double value) {
     char text[32];
+#ifdef __cpp_lib_to_chars
     const auto [end, error] =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
     std::string number(text, error == std::errc() ? end : text);
+#else
+    // A C++ library without to_chars for floating point (the web build's): printf rounds the
+    // exact binary value alike, and the page's C library keeps the C locale's point.
+    const int length = std::snprintf(text, sizeof text, "%.4f", value);
+    std::string number(text, length > 0 && length < static_cast<int>(sizeof text) ? length : 0);
+#endif
     if (number.find('.') != std::string::npos) {
         number.erase(number.find_last_not_of('0') + 1);
         if (number.back() == '.') number.pop_back();

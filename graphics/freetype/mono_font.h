@@ -34,7 +34,7 @@ struct MonoText;
 // does the hinting and the filling, as it does for the system.
 class MonoFont {
   public:
-    // The installed face of the family (fontconfig's best match) at that em height; kept
+    // The face of the family (font_file.h) at that em height; kept
     // for later texts.
     static const MonoFont& For(const std::string& family, int emPixels);
     ~MonoFont();

@@ -3,7 +3,9 @@
 # tables for a build whose C library has no such code page (emscripten's musl): every
 # single byte and byte pair decoded, every code point of the Basic Multilingual Plane
 # encoded, many-to-one mappings included (U+301C and U+FF5E both encode as 81 60).
-#   /usr/bin/python3 make_cp932_table.py OUTPUT.inc
+#   /usr/bin/python3 make_cp932_table.py OUTPUT.inc [CODE-POINTS.txt]
+# The second file, where named, lists the code points that a text of the code page can
+# hold, one a line in hexadecimal, as fontTools' subsetter takes them.
 import ctypes
 import ctypes.util
 import errno
@@ -81,5 +83,10 @@ with open(sys.argv[1], "w") as out:
     out.write(f"constexpr unsigned char kLeadBytes[{len(leads)}] = {{\n{rows(leads)}\n}};\n")
     out.write(f"constexpr char16_t kBytePairs[{len(pairs)}] = {{\n{rows(pairs)}\n}};\n")
     out.write("// Each code point's bytes, in the order of the code points.\n")
-    flat = [v for pair in encoded for v in pair]
-    out.write(f"constexpr char16_t kEncoded[{len(encoded)}][2] = {{\n{rows(flat)}\n}};\n")
+    braced = [f"{{{code}, {bytes_}}}" for code, bytes_ in encoded]
+    out.write(f"constexpr char16_t kEncoded[{len(encoded)}][2] = {{\n{rows(braced, 8)}\n}};\n")
+
+if len(sys.argv) > 2:
+    held = sorted({c for c in single if c not in (INVALID, LEAD)} | {c for c in pairs if c})
+    with open(sys.argv[2], "w") as out:
+        out.write("".join(f"{c:04X}\n" for c in held))
