@@ -1,44 +1,19 @@
-#include "system/profile_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The profile functions over a file's bytes, with the rules of profile_text.h, where the
+// system has none of its own: the bytes are a file on Linux and a stored item in a web page
+// (profile_store.h).
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string_view>
 
 #include "system/cp932.h"
-#include "system/file_replace.h"
+#include "system/profile_file.h"
+#include "system/profile_store.h"
 #include "system/profile_text.h"
 
 namespace marupo {
 namespace {
 
 constexpr std::size_t kValueBuffer = 2048;  // bytes, the terminating NUL included
-
-// The whole file, an empty string where it does not exist, or no value where it exists
-// but cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>("") : std::nullopt;
-    std::string contents;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return std::nullopt;
-        }
-        contents.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return contents;
-}
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16Mark = "\xFF\xFE";
@@ -94,7 +69,7 @@ std::optional<std::string> EncodeProfile(const ProfileContents& contents) {
 }
 
 std::optional<ProfileContents> ReadProfile(const std::string& path) {
-    std::optional<std::string> raw = ReadWhole(path);
+    std::optional<std::string> raw = ReadStoredProfile(path);
     if (!raw) return std::nullopt;
     return DecodeProfile(std::move(*raw));
 }
@@ -117,9 +92,7 @@ AnsiString ReadProfileString(const std::string& path, const AnsiString& section,
 bool WriteProfileString(const std::string& path, const AnsiString& section, const AnsiString& key,
                         const AnsiString& value) {
     if (!ValueFitsOnALine(value.Bytes())) return false;
-    // A file the user may not write stays as it is, although its folder would let a new
-    // file be renamed over it.
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return false;
+    if (!MayReplaceStoredProfile(path)) return false;
     // A file that is not what its mark says cannot be changed without losing lines.
     std::optional<ProfileContents> contents = ReadProfile(path);
     if (!contents) return false;
@@ -127,7 +100,7 @@ bool WriteProfileString(const std::string& path, const AnsiString& section, cons
         WithProfileValue(contents->text, contents->FromCaller(section), contents->FromCaller(key),
                          contents->FromCaller(value), contents->Charset());
     const std::optional<std::string> encoded = EncodeProfile(*contents);
-    return encoded && !ReplaceFileContents(path, *encoded);
+    return encoded && ReplaceStoredProfile(path, *encoded);
 }
 
 std::string ProfilePathOf(const std::string& utf8Path) { return utf8Path; }
