@@ -25,7 +25,7 @@ is_backend() {
     case $1 in
     system/posix/* | system/win32/* | graphics/freetype/* | graphics/gdi/* | widgets/qt/* | \
         widgets/win32/* | pdf/qpdf/* | pdf/posix/* | pdf/win32/* | system/web/* | \
-        graphics/web/*) return 0 ;;
+        graphics/web/* | widgets/web/*) return 0 ;;
     esac
     return 1
 }

@@ -14,8 +14,12 @@ TMenuItem* TPopupMenu::Add(const AnsiString& caption) {
 
 void TPopupMenu::Popup(int screenX, int screenY) {
     const std::optional<int> chosen = m_handle->Popup(screenX, screenY);
-    if (chosen && *chosen >= 0 && *chosen < static_cast<int>(m_items.size()))
-        m_items[static_cast<std::size_t>(*chosen)]->Click();
+    if (chosen) Choose(*chosen);
+}
+
+void TPopupMenu::Choose(int index) {
+    if (index >= 0 && index < static_cast<int>(m_items.size()))
+        m_items[static_cast<std::size_t>(index)]->Click();
 }
 
 }  // namespace marupo

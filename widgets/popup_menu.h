@@ -28,6 +28,9 @@ class TPopupMenu : public TComponent {
     TMenuItem* Add(const AnsiString& caption);
     // Shows the menu until the user chooses (the item's OnClick then runs) or closes it.
     void Popup(int screenX, int screenY);
+    // For a backend whose menus stay open while the program goes on (a web page's): the user
+    // chose the item at this index, whose OnClick runs as after a choice in Popup.
+    void Choose(int index);
 
   private:
     std::unique_ptr<PopupMenuHandle> m_handle;

@@ -10,7 +10,7 @@
 #include "graphics/canvas.h"
 
 // The interface between the toolkit-neutral components (form.h, edit.h, ...) and the
-// toolkit that shows them. Each backend folder (qt/, win32/) implements these handles and
+// toolkit that shows them. Each backend folder (qt/, win32/, web/) implements these handles and
 // the New...Handle functions; the build compiles exactly one backend. Positions and sizes
 // are in the window's design pixels (96 pixels per inch); a backend scales them where the
 // screen is denser.
@@ -90,7 +90,8 @@ class PopupMenuHandle {
     virtual ~PopupMenuHandle() = default;
     virtual void AddItem(const AnsiString& caption) = 0;
     // Shows the menu at a point of the screen until the user chooses or closes it; the
-    // index of the chosen item, or no value.
+    // index of the chosen item, or no value. A menu that cannot hold the program until then
+    // (a web page's) returns no value and calls TPopupMenu::Choose when the user chooses.
     virtual std::optional<int> Popup(int screenX, int screenY) = 0;
 };
 

@@ -1,7 +1,10 @@
 // The web page in headless Chromium (Debian's), driven by puppeteer-core: served by a static
 // server of the test's own on the loopback and opened straight from its folder, it draws
 // each stamp of a table of cases pixel for pixel as the Linux renderer does, and asks for
-// nothing beyond its own files.
+// nothing beyond its own files. Its window, as a user has it: the menu's sizes, typing,
+// pasting and an input method's composition within the field's bytes, the date, the button
+// that shows the stamp and puts it on the clipboard, and the texts and size back after a
+// reload.
 //   node page_test.js WEB-FOLDER MARUPO-RENDER
 "use strict";
 const { execFileSync } = require("child_process");
@@ -42,6 +45,27 @@ const cases = [
   { name: "scale 8, small", top: "東京本社", bottom: "山田太郎", date: [2024, 5, 1], size: 8, scale: 8 },
 ];
 
+// Installed in each page before its own scripts, through the browser and not the page (whose
+// policy allows no script of a test's): how many of a canvas's pixels differ from a PNG's.
+function installComparison() {
+  window.marupoTestDiffering = async (canvas, png) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + png;
+    await image.decode();
+    if (canvas.width !== image.width || canvas.height !== image.height) return -1;
+    const expected = document.createElement("canvas");
+    expected.width = image.width;
+    expected.height = image.height;
+    expected.getContext("2d").drawImage(image, 0, 0);
+    const a = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const b = expected.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < a.length; i += 4)
+      differing += a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] ? 1 : 0;
+    return differing;
+  };
+}
+
 function linuxPicture(c, file) {
   const [y, m, d] = c.date;
   const date = `${y}-${String(m).padStart(2, "0")}-${String(d).padStart(2, "0")}`;
@@ -50,26 +74,110 @@ function linuxPicture(c, file) {
   return fs.readFileSync(file).toString("base64");
 }
 
-// Differing pixels between the page's stamp and the renderer's PNG, drawn into a canvas.
+// Differing pixels between the page's stamp and the renderer's PNG.
 async function differingPixels(page, c, png) {
   return page.evaluate(async (c, png) => {
     const marupo = await window.marupo;
-    const drawn = marupo.draw(c.top, c.bottom, ...c.date, c.size, c.scale);
-    const image = new Image();
-    image.src = "data:image/png;base64," + png;
-    await image.decode();
-    const expected = document.createElement("canvas");
-    expected.width = image.width;
-    expected.height = image.height;
-    expected.getContext("2d").drawImage(image, 0, 0);
-    if (drawn.width !== image.width || drawn.height !== image.height) return -1;
-    const a = drawn.getContext("2d").getImageData(0, 0, drawn.width, drawn.height).data;
-    const b = expected.getContext("2d").getImageData(0, 0, drawn.width, drawn.height).data;
-    let differing = 0;
-    for (let i = 0; i < a.length; i += 4)
-      differing += a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] ? 1 : 0;
-    return differing;
+    return window.marupoTestDiffering(marupo.draw(c.top, c.bottom, ...c.date, c.size, c.scale), png);
   }, c, png);
+}
+
+// The window, on the served page: the steps of a user, each checked.
+async function useTheWindow(browser, origin, scratch, fail) {
+  await browser.defaultBrowserContext().overridePermissions(origin,
+    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(installComparison);
+  page.on("pageerror", (error) => fail(`the window: the page threw ${error.message}`));
+  page.on("dialog", (dialog) => {
+    fail(`the window: a box said ${dialog.message()}`);
+    dialog.dismiss();
+  });
+  await page.goto(`${origin}/index.html`, { waitUntil: "load" });
+  await page.evaluate(() => window.marupo);
+  await page.bringToFront();
+  const expect = (what, found, wanted) => {
+    const same = JSON.stringify(found) === JSON.stringify(wanted);
+    console.log(`  ${what}: ${same ? "as it should be" : `${JSON.stringify(found)}, not ${JSON.stringify(wanted)}`}`);
+    if (!same) fail(`the window: ${what}`);
+  };
+  const fields = () => page.$$eval(".marupo-edit", (edits) => edits.map((e) => e.value));
+  console.log("The window:");
+  expect("the first run's texts", await fields(), ["○○支部", "見本花子"]);
+
+  // A size from the menu of either field, for both.
+  const choose = async (field, item) => {
+    const edits = await page.$$(".marupo-edit");
+    await edits[field].click({ button: "right" });
+    const items = await page.$$(".marupo-menu-item");
+    await items[item].click();
+  };
+  await choose(1, 0);
+  const sizes = () => page.$$eval(".marupo-edit", (edits) => edits.map((e) => e.style.fontSize));
+  const large = await sizes();
+  await choose(0, 1);
+  const normal = await sizes();
+  expect("the large size from the menu makes both fields larger",
+    Number.parseFloat(large[0]) > Number.parseFloat(normal[0]) && large[0] === large[1], true);
+
+  // The normal size takes 8 bytes of code page 932 a field: four full-width characters.
+  const edits = await page.$$(".marupo-edit");
+  const replaceWith = async (field, type) => {
+    await edits[field].click({ clickCount: 3 });
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.up("Control");
+    await type();
+  };
+  await replaceWith(0, () => page.keyboard.type("東京本社支店"));
+  expect("typing stops at the field's bytes", (await fields())[0], "東京本社");
+  await replaceWith(0, () => page.keyboard.type("営業😀部ABCDEFG"));
+  expect("a character code page 932 cannot hold is left out", (await fields())[0], "営業部AB");
+  const session = await page.target().createCDPSession();
+  await replaceWith(1, async () => {
+    await session.send("Input.imeSetComposition", { text: "やまだはなこさん", selectionStart: 8, selectionEnd: 8 });
+    await session.send("Input.insertText", { text: "山田花子さん" });
+  });
+  expect("an input method's composition is cut as one edit", (await fields())[1], "山田花子");
+  await page.evaluate(() => navigator.clipboard.writeText("経理課第二係"));
+  await replaceWith(1, async () => {
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyV");
+    await page.keyboard.up("Control");
+  });
+  expect("a paste is cut to the field's bytes", (await fields())[1], "経理課第");
+
+  // The date, then the button: the stamp beside the mock-up and on the clipboard.
+  await page.$eval(".marupo-date", (date) => {
+    date.value = "2024-05-01";
+    date.dispatchEvent(new Event("input", { bubbles: true }));
+    date.dispatchEvent(new Event("change", { bubbles: true }));
+  });
+  await page.click(".marupo-button");
+  await page.waitForFunction(() => document.getElementById("marupo-status").textContent !== "");
+  const expected = linuxPicture({ top: "営業部AB", bottom: "経理課第", date: [2024, 5, 1], size: 10, scale: 1 },
+    path.join(scratch, "window.png"));
+  expect("the stamp beside the mock-up, as marupo-render draws it",
+    await page.evaluate((png) => window.marupoTestDiffering(document.querySelector(".marupo-image"), png),
+      expected), 0);
+  expect("the status line", await page.$eval("#marupo-status", (s) => s.textContent), "クリップボードにコピーしました。");
+  expect("the clipboard's picture", await page.evaluate(async (png) => {
+    const items = await navigator.clipboard.read();
+    if (items.length !== 1 || !items[0].types.includes("image/png")) return "no PNG";
+    const bitmap = await createImageBitmap(await items[0].getType("image/png"));
+    const canvas = document.createElement("canvas");
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    canvas.getContext("2d").drawImage(bitmap, 0, 0);
+    return window.marupoTestDiffering(canvas, png);
+  }, expected), 0);
+
+  // The texts and the size come back after a reload.
+  await page.reload({ waitUntil: "load" });
+  await page.evaluate(() => window.marupo);
+  expect("the texts after a reload", await fields(), ["営業部AB", "経理課第"]);
+  expect("the size after a reload", await sizes(), normal);
+  await page.close();
 }
 
 async function main() {
@@ -92,6 +200,7 @@ async function main() {
       ["from its folder", "file://" + path.join(folder, "index.html"), (url) => url.startsWith("file://" + folder + "/")],
     ]) {
       const page = await browser.newPage();
+      await page.evaluateOnNewDocument(installComparison);
       const foreign = [];
       page.on("request", (request) => {
         const url = request.url();
@@ -109,6 +218,7 @@ async function main() {
       if (foreign.length) fail(`${where}: requests beyond the page's own files: ${foreign.join(" ")}`);
       await page.close();
     }
+    await useTheWindow(browser, origin, scratch, fail);
   } finally {
     await browser.close();
     server.close();
