@@ -283,6 +283,36 @@ TEST_F(Packages, ZipHoldsBothProgramsAReadmeForNotepadAndTheLicence) {
     }
 }
 
+// The web page's zip: the page, its program with the face inside, and the licences; unzipped
+// as dist/ has it too. Nothing it names comes from elsewhere.
+TEST_F(Packages, WebZipHoldsThePageAndTheLicences) {
+    const QString zip = QStringLiteral(MARUPO_DEFAULT_DIST "/marupo-web-" MARUPO_VERSION ".zip");
+    if (!QFile::exists(zip)) {
+        if (!qEnvironmentVariableIsEmpty("MARUPO_REQUIRE_PACKAGES"))
+            FAIL() << zip.toStdString() << " is missing: sh scripts/package makes it";
+        GTEST_SKIP() << zip.toStdString() << " is missing: sh scripts/package makes it";
+    }
+    const QString top = "marupo-web-" + kVersion + "/";
+    QStringList listed = RunToEnd("unzip", {"-Z1", zip}).out.split('\n', Qt::SkipEmptyParts);
+    listed.removeIf([](const QString& entry) { return entry.endsWith('/'); });
+    listed.sort();
+    const QStringList files{
+        "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "index.html", "marupo.js", "page.css", "page.js"};
+    QStringList expected;
+    for (const QString& file : files) expected << top + file;
+    EXPECT_EQ(listed, expected);
+    EXPECT_LE(QFileInfo(zip).size(), 5 * 1024 * 1024) << "heavier than a page should be";
+    const QString folder = QStringLiteral(MARUPO_DEFAULT_DIST "/") + top;
+    for (const QString& file : files)
+        EXPECT_TRUE(QFile::exists(folder + file)) << file.toStdString();
+    const std::string page = ReadBytes((folder + "index.html").toStdString());
+    EXPECT_NE(page.find("content=\"default-src 'self';"), std::string::npos) << page;
+    EXPECT_EQ(page.find("://"), std::string::npos) << "the page names an address";
+    const std::string notices = ReadBytes((folder + "THIRD-PARTY-NOTICES.txt").toStdString());
+    for (const char* part : {"IPAフォントライセンスv1.0", "named apart", "The FreeType Project"})
+        EXPECT_NE(notices.find(part), std::string::npos) << part;
+}
+
 // The zip as a user has it, unpacked into a folder with a Japanese name: a document with a
 // Japanese name there is stamped in place, through the module beside the program.
 TEST_F(Packages, ZipStampsADocumentInPlaceUnderWine) {

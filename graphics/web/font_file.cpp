@@ -7,7 +7,7 @@
 namespace marupo {
 
 std::pair<std::string, int> FontFileFor(const std::string& family) {
-    if (family == "IPAMincho") return {"/faces/ipam.ttf", 0};
+    if (family == "IPAMincho") return {"/faces/marupo-mincho.ttf", 0};
     throw Exception(Filled(Tr("no font for {1}"), {family}));
 }
 
