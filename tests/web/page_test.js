@@ -177,6 +177,60 @@ async function useTheWindow(browser, origin, scratch, fail) {
   await page.evaluate(() => window.marupo);
   expect("the texts after a reload", await fields(), ["営業部AB", "経理課第"]);
   expect("the size after a reload", await sizes(), normal);
+
+  // The settings file saved from the page is the file that the renderers, marupo-render.exe
+  // under Wine among them, read as the window's.
+  const downloads = path.join(scratch, "downloads");
+  fs.mkdirSync(downloads);
+  const browserSession = await browser.target().createCDPSession();
+  await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await page.click("#marupo-save-settings");
+  const saved = path.join(downloads, "marupo.ini");
+  for (let waited = 0; !fs.existsSync(saved) && waited < 10000; waited += 100)
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  const bytes = fs.existsSync(saved) ? fs.readFileSync(saved) : Buffer.alloc(0);
+  expect("the saved file's lines", bytes.toString("latin1").replace(/=[^\r]*/g, "=").split("\r\n"),
+    ["[Marupo]", "GC=", "Name=", "FontSize=", ""]);
+  const fromSettings = (program, file, output) => {
+    try {
+      execFileSync(program[0], [...program.slice(1), "--from-settings", file, "--date", "2024-05-01",
+        "-o", output], { stdio: ["ignore", "ignore", "pipe"] });
+    } catch (error) {
+      fail(`the window: ${program.join(" ")} could not read the saved file: ${error.stderr}`);
+    }
+    return fs.existsSync(output) ? fs.readFileSync(output).toString("base64") : "";
+  };
+  expect("the saved file, read by marupo-render", fromSettings([renderer], saved,
+    path.join(scratch, "from-settings.png")), expected);
+  const win32 = process.env.MARUPO_WIN32_BUILD;
+  if (win32) {
+    const onZ = (file) => "Z:" + file.replace(/\//g, "\\");
+    const windowsPng = path.join(scratch, "from-settings-windows.png");
+    fromSettings(["sh", path.join(__dirname, "../../scripts/wine/run"), path.join(win32, "cli/marupo-render.exe")],
+      onZ(saved), onZ(windowsPng));
+    const windows = fs.existsSync(windowsPng) ? fs.readFileSync(windowsPng).toString("base64") : "";
+    expect("the saved file, read by marupo-render.exe under Wine", windows === "" ? "no picture" :
+      await page.evaluate(async (png, wanted) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + png;
+        await image.decode();
+        const canvas = document.createElement("canvas");
+        canvas.width = image.width;
+        canvas.height = image.height;
+        canvas.getContext("2d").drawImage(image, 0, 0);
+        return window.marupoTestDiffering(canvas, wanted);
+      }, windows, expected), 0);
+  } else {
+    console.log("  the saved file under Wine: skipped, MARUPO_WIN32_BUILD names no Windows build");
+  }
+
+  // A file that the Windows program wrote, taken in place of the page's: the window reads it.
+  const input = await page.$("#marupo-settings-file");
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
+    input.uploadFile(path.join(__dirname, "../data/windows-written.ini"))]);
+  await page.evaluate(() => window.marupo);
+  expect("the texts of a file of the Windows program's", await fields(), ["○○支部", "見本花子"]);
+  expect("its size", await sizes(), large);
   await page.close();
 }
 
