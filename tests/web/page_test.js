@@ -133,6 +133,7 @@ async function useTheWindow(browser, origin, scratch, fail) {
   expect("typing stops at the field's bytes", (await fields())[0], "東京本社");
   await replaceWith(0, () => page.keyboard.type("営業😀部ABCDEFG"));
   expect("a character code page 932 cannot hold is left out", (await fields())[0], "営業部AB");
+  expect("and the page says why", (await page.$eval("#marupo-status", (s) => s.textContent)).includes("「😀」"), true);
   const session = await page.target().createCDPSession();
   await replaceWith(1, async () => {
     await session.send("Input.imeSetComposition", { text: "やまだはなこさん", selectionStart: 8, selectionEnd: 8 });

@@ -217,6 +217,11 @@ mergeInto(LibraryManager.library, {
     style.display = "block";
   },
 
+  marupo_dom_status: function (text) {
+    const status = document.getElementById("marupo-status");
+    if (status) status.textContent = UTF8ToString(text);
+  },
+
   marupo_dom_alert: function (text) {
     window.alert(UTF8ToString(text));
   },

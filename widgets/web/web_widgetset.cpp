@@ -40,6 +40,7 @@ void marupo_dom_put_pixels(int id, const std::uint8_t* pixels, int width, int he
 void marupo_dom_menu_add(int id, const char* caption);
 void marupo_dom_menu_show(int id, int x, int y);
 void marupo_dom_alert(const char* text);
+void marupo_dom_status(const char* text);
 void marupo_dom_copy_picture(const std::uint8_t* pixels, int width, int height);
 }
 
@@ -151,6 +152,37 @@ std::u16string TakeUnits(char16_t* units, int length) {
     return text;
 }
 
+std::string Utf8Of(std::u16string_view units) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return Utf16leToUtf8(bytes).value_or("");
+}
+
+// The characters of what an edit put in that code page 932 cannot hold, in their order:
+// what stands between the texts' common start and common end.
+std::string WithoutCp932Form(std::u16string_view before, std::u16string_view after) {
+    std::size_t start = 0;
+    while (start < before.size() && start < after.size() && before[start] == after[start]) ++start;
+    std::size_t end = 0;
+    while (end < before.size() - start && end < after.size() - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    const std::u16string_view inserted = after.substr(start, after.size() - start - end);
+    std::string missing;
+    for (std::size_t i = 0; i < inserted.size(); ++i) {
+        const bool pair = inserted[i] >= 0xD800 && inserted[i] < 0xDC00 && i + 1 < inserted.size();
+        const std::string character = Utf8Of(inserted.substr(i, pair ? 2 : 1));
+        if (pair) ++i;
+        if (!character.empty() && !TryToAnsi(character) &&
+            missing.find(character) == std::string::npos)
+            missing += character;
+    }
+    return missing;
+}
+
 // An input that keeps what the field can take of each edit (edit_insertion.h): typed,
 // pasted, dropped, or an input method's whole composition.
 class WebEdit : public WebControl<EditHandle> {
@@ -182,9 +214,17 @@ class WebEdit : public WebControl<EditHandle> {
         const std::optional<KeptEdit> kept =
             CutInsertion(before, static_cast<std::size_t>(start), static_cast<std::size_t>(end),
                          after, m_maxLength);
-        if (kept)
-            marupo_dom_edit_keep(Id(), kept->text.data(), static_cast<int>(kept->text.size()),
-                                 static_cast<int>(kept->cursor));
+        if (!kept) return;
+        marupo_dom_edit_keep(Id(), kept->text.data(), static_cast<int>(kept->text.size()),
+                             static_cast<int>(kept->cursor));
+        // The window leaves such characters out without a word, as the system's field does;
+        // a page can say why.
+        const std::string missing = WithoutCp932Form(before, after);
+        if (!missing.empty())
+            marupo_dom_status(
+                ("「" + missing +
+                 "」はコード ページ 932 (シフト JIS) にない文字なので、入力できません。")
+                    .c_str());
     }
 
   private:
