@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,10 @@ struct PngOptions {
     // transparent paper.
     std::optional<TColor> inkShownAs;
 };
+
+// The density that a PNG file writes down for so many dots per inch: pixels per metre, as
+// its pHYs chunk has them.
+inline long PngPixelsPerMetre(int dotsPerInch) { return std::lround(dotsPerInch / 0.0254); }
 
 // Writes the bitmap as a PNG file, whole or not at all, on the disk now or at pending's Sync
 // (file_replace.h). Throws EWriteError naming the path and the reason where the file cannot

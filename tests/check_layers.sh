@@ -18,7 +18,7 @@ below() {
     pdf) echo "system graphics" ;;
     ui) echo "system graphics widgets stamp settings" ;;
     cli) echo "system graphics stamp settings pdf" ;;
-    web) echo "system graphics widgets stamp settings" ;;
+    web) echo "system graphics widgets stamp settings ui" ;;
     esac
 }
 is_backend() {

@@ -2,6 +2,42 @@
 // desktop program makes its own; window.marupo resolves, once it is ready, to the stamp's
 // drawing for the page's own use (a picture of the texts, date, size and scale given).
 "use strict";
+// The bytes of a PNG file with a pHYs chunk after its header: the density that the browser's
+// encoder leaves out, in pixels per metre.
+function withDensity(png, perMetre) {
+  const table = [];
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table.push(c >>> 0);
+  }
+  const chunk = new Uint8Array(21);
+  const view = new DataView(chunk.buffer);
+  view.setUint32(0, 9);
+  chunk.set([0x70, 0x48, 0x59, 0x73], 4);  // "pHYs"
+  view.setUint32(8, perMetre);
+  view.setUint32(12, perMetre);
+  chunk[16] = 1;  // the unit is the metre
+  let crc = 0xffffffff;
+  for (let i = 4; i < 17; i++) crc = table[(crc ^ chunk[i]) & 255] ^ (crc >>> 8);
+  view.setUint32(17, (crc ^ 0xffffffff) >>> 0);
+  const header = 8 + 25;  // the signature and IHDR
+  const out = new Uint8Array(png.length + chunk.length);
+  out.set(png.subarray(0, header));
+  out.set(chunk, header);
+  out.set(png.subarray(header), header + chunk.length);
+  return out;
+}
+
+function download(blob, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+}
+
 window.marupo = MarupoModule().then((module) => {
   const draw = (top, bottom, year, month, day, fontSize, scale) => {
     const pixels = module.ccall("marupo_stamp_pixels", "number",
@@ -15,6 +51,32 @@ window.marupo = MarupoModule().then((module) => {
     canvas.getContext("2d").putImageData(image, 0, 0);
     return canvas;
   };
+  const failure = () => module.UTF8ToString(module.ccall("marupo_error", "number", [], []));
+  const say = (text) => { document.getElementById("marupo-status").textContent = text; };
+  // The window's stamp as the button would make it now: a PNG at the scale chosen, its
+  // density written, or SVG shapes.
+  document.getElementById("marupo-save-png").addEventListener("click", (event) => {
+    event.preventDefault();
+    const scale = Number(document.getElementById("marupo-png-scale").value);
+    const pixels = module.ccall("marupo_window_pixels", "number", ["number"], [scale]);
+    if (!pixels) return say(failure());
+    const side = module.ccall("marupo_stamp_side", "number", [], []);
+    const canvas = document.createElement("canvas");
+    canvas.width = canvas.height = side;
+    canvas.getContext("2d").putImageData(
+      new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(pixels, pixels + side * side * 4)), side, side), 0, 0);
+    const perMetre = module.ccall("marupo_pixels_per_metre", "number", ["number"], [scale]);
+    canvas.toBlob(async (blob) => {
+      const png = withDensity(new Uint8Array(await blob.arrayBuffer()), perMetre);
+      download(new Blob([png], { type: "image/png" }), "marupo.png");
+    }, "image/png");
+  });
+  document.getElementById("marupo-save-svg").addEventListener("click", (event) => {
+    event.preventDefault();
+    const svg = module.ccall("marupo_window_svg", "number", [], []);
+    if (!svg) return say(failure());
+    download(new Blob([module.UTF8ToString(svg)], { type: "image/svg+xml" }), "marupo.svg");
+  });
   return { draw };
 });
 

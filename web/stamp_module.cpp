@@ -1,59 +1,109 @@
-// The stamp for a web page: the module's functions that the page calls, by these names
-// (web/CMakeLists.txt exports them). Texts come in UTF-8 and are the window's, in code
-// page 932; the picture goes out as RGBA bytes, row by row, for the page's canvas.
+// The stamp for the page's own use: the module's functions that page.js calls, by these
+// names (web/CMakeLists.txt exports them). A picture goes out as RGBA bytes, row by row, for
+// a canvas; an SVG as its text.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "graphics/png_file.h"
+#include "graphics/vector_picture.h"
 #include "stamp/draw_stamp.h"
 #include "system/cp932.h"
 #include "system/exception.h"
+#include "ui/marupo_main.h"
+#include "widgets/date_time_picker.h"
+#include "widgets/edit.h"
 
 namespace {
 
+using namespace marupo;
+
 std::vector<std::uint8_t> g_pixels;
 int g_side = 0;
+std::string g_text;
 std::string g_error;
 
-}  // namespace
+// The stamp as the window's button makes it, at a scale from 1 to 16.
+const std::uint8_t* Pixels(const StampInputs& inputs, int scale) {
+    if (scale < 1 || scale > 16) throw Exception("the scale is 1 to 16");
+    PictureFormat format;
+    format.scale = scale;
+    format.width = format.height = 76 * scale;
+    std::unique_ptr<TBitmap> picture;
+    DrawStamp(picture, format, inputs, DateSeparatorFrom(LocaleDateSeparatorSetting()));
+    g_side = picture->Width();
+    g_pixels.clear();
+    g_pixels.reserve(static_cast<std::size_t>(g_side) * static_cast<std::size_t>(g_side) * 4);
+    for (int y = 0; y < g_side; ++y) {
+        for (int x = 0; x < g_side; ++x) {
+            const TColor c = picture->Pixel(x, y);
+            g_pixels.insert(g_pixels.end(), {c.red, c.green, c.blue, 255});
+        }
+    }
+    return g_pixels.data();
+}
 
-// The stamp drawn for these texts, date, font size and scale (1 to 16): its RGBA bytes, the
-// side marupo_stamp_side() gives; null where it cannot be drawn, marupo_error() saying why.
-extern "C" const std::uint8_t* marupo_stamp_pixels(const char* top, const char* bottom, int year,
-                                                   int month, int day, int fontSize, int scale) {
-    using namespace marupo;
+// What the window's fields hold now, as its button takes them.
+StampInputs WindowInputs() {
+    if (!Form1) throw Exception("the window is not there");
+    return {Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->DateTimePicker1->DateTime(),
+            Form1->Edit1->FontSize()};
+}
+
+// A call of the page's: its result, or where it fails, the fallback and the reason kept for
+// marupo_error().
+template <class Result, class Call>
+Result Answer(Result fallback, Call call) {
     g_error.clear();
     try {
-        if (scale < 1 || scale > 16) throw Exception("the scale is 1 to 16");
-        PictureFormat format;
-        format.scale = scale;
-        format.width = format.height = 76 * scale;
-        const StampInputs inputs{ToAnsi(top), ToAnsi(bottom), EncodeDate(year, month, day),
-                                 fontSize};
-        std::unique_ptr<TBitmap> picture;
-        DrawStamp(picture, format, inputs, DateSeparatorFrom(LocaleDateSeparatorSetting()));
-        g_side = picture->Width();
-        g_pixels.resize(static_cast<std::size_t>(g_side) * static_cast<std::size_t>(g_side) * 4);
-        std::uint8_t* at = g_pixels.data();
-        for (int y = 0; y < g_side; ++y) {
-            for (int x = 0; x < g_side; ++x) {
-                const TColor c = picture->Pixel(x, y);
-                *at++ = c.red;
-                *at++ = c.green;
-                *at++ = c.blue;
-                *at++ = 255;
-            }
-        }
-        return g_pixels.data();
+        return call();
     } catch (const Exception& e) {
         g_error = e.Message();
     } catch (const std::exception& e) {
         g_error = e.what();
     }
-    return nullptr;
+    return fallback;
+}
+
+}  // namespace
+
+// The stamp of these texts (UTF-8), date, font size and scale: its RGBA bytes, the side
+// marupo_stamp_side() gives; null where it cannot be drawn, marupo_error() saying why.
+extern "C" const std::uint8_t* marupo_stamp_pixels(const char* top, const char* bottom, int year,
+                                                   int month, int day, int fontSize, int scale) {
+    return Answer<const std::uint8_t*>(nullptr, [&] {
+        return Pixels({ToAnsi(top), ToAnsi(bottom), EncodeDate(year, month, day), fontSize},
+                      scale);
+    });
+}
+
+// The window's stamp, as its button would make it now, at a scale.
+extern "C" const std::uint8_t* marupo_window_pixels(int scale) {
+    return Answer<const std::uint8_t*>(nullptr, [&] { return Pixels(WindowInputs(), scale); });
+}
+
+// The window's stamp as SVG shapes, on paper its own 20.1 mm, as marupo-render -o x.svg
+// writes it.
+extern "C" const char* marupo_window_svg() {
+    return Answer<const char*>(nullptr, [&] {
+        const StampInputs inputs = WindowInputs();
+        const PictureFormat format;
+        TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
+                               {VectorFormat::Svg, false, 96});
+        PaintStamp(picture.Canvas(), format, inputs,
+                   FormatStampDate(inputs.date, DateSeparatorFrom(LocaleDateSeparatorSetting())));
+        g_text = SvgOf(picture.Drawing());
+        return g_text.c_str();
+    });
 }
 
 extern "C" int marupo_stamp_side() { return g_side; }
+
+// The density a PNG of the stamp at a scale writes down, in pixels per metre: the stamp's
+// own 20.1 mm on paper.
+extern "C" int marupo_pixels_per_metre(int scale) {
+    return static_cast<int>(PngPixelsPerMetre(96 * scale));
+}
 
 extern "C" const char* marupo_error() { return g_error.c_str(); }

@@ -163,7 +163,7 @@ bool Encode(PngRows& rows, int dotsPerInch, std::string& out) {
         png_set_compression_strategy(png, Z_RLE);
     }
     if (dotsPerInch > 0) {
-        const auto perMetre = static_cast<png_uint_32>(std::lround(dotsPerInch / 0.0254));
+        const auto perMetre = static_cast<png_uint_32>(PngPixelsPerMetre(dotsPerInch));
         png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
     }
     png_write_info(png, info);

@@ -102,6 +102,19 @@ async function useTheWindow(browser, origin, scratch, fail) {
     if (!same) fail(`the window: ${what}`);
   };
   const fields = () => page.$$eval(".marupo-edit", (edits) => edits.map((e) => e.value));
+  // What a click on the page's link downloads, in a folder of the test's.
+  const downloads = path.join(scratch, "downloads");
+  fs.mkdirSync(downloads);
+  const browserSession = await browser.target().createCDPSession();
+  await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  const downloaded = async (link, name) => {
+    const file = path.join(downloads, name);
+    fs.rmSync(file, { force: true });
+    await page.click(link);
+    for (let waited = 0; !fs.existsSync(file) && waited < 10000; waited += 100)
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    return file;
+  };
   console.log("The window:");
   expect("the first run's texts", await fields(), ["○○支部", "見本花子"]);
 
@@ -173,6 +186,32 @@ async function useTheWindow(browser, origin, scratch, fail) {
     return window.marupoTestDiffering(canvas, png);
   }, expected), 0);
 
+  // The stamp downloaded: a PNG at a scale, with its density, and SVG shapes, as
+  // marupo-render writes them.
+  await page.select("#marupo-png-scale", "3");
+  const png = fs.readFileSync(await downloaded("#marupo-save-png", "marupo.png"));
+  const options = { top: "営業部AB", bottom: "経理課第", date: [2024, 5, 1], size: 10, scale: 3 };
+  const expectedPng = Buffer.from(linuxPicture(options, path.join(scratch, "window-3.png")), "base64");
+  expect("the PNG's pixels at scale 3", await page.evaluate(async (png, wanted) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + png;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext("2d").drawImage(image, 0, 0);
+    return window.marupoTestDiffering(canvas, wanted);
+  }, png.toString("base64"), expectedPng.toString("base64")), 0);
+  const density = (bytes) => {
+    const at = bytes.indexOf("pHYs");
+    return at < 0 ? "none" : bytes.subarray(at + 4, at + 13).toString("hex");
+  };
+  expect("the PNG's density", density(png), density(expectedPng));
+  const svg = fs.readFileSync(await downloaded("#marupo-save-svg", "marupo.svg"));
+  execFileSync(renderer, ["--top", options.top, "--bottom", options.bottom, "--date", "2024-05-01",
+    "-o", path.join(scratch, "window.svg")], { env: { ...process.env, LC_ALL: "C" } });
+  expect("the SVG, byte for byte marupo-render's", svg.equals(fs.readFileSync(path.join(scratch, "window.svg"))), true);
+
   // The texts and the size come back after a reload.
   await page.reload({ waitUntil: "load" });
   await page.evaluate(() => window.marupo);
@@ -181,14 +220,7 @@ async function useTheWindow(browser, origin, scratch, fail) {
 
   // The settings file saved from the page is the file that the renderers, marupo-render.exe
   // under Wine among them, read as the window's.
-  const downloads = path.join(scratch, "downloads");
-  fs.mkdirSync(downloads);
-  const browserSession = await browser.target().createCDPSession();
-  await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-  await page.click("#marupo-save-settings");
-  const saved = path.join(downloads, "marupo.ini");
-  for (let waited = 0; !fs.existsSync(saved) && waited < 10000; waited += 100)
-    await new Promise((resolve) => setTimeout(resolve, 100));
+  const saved = await downloaded("#marupo-save-settings", "marupo.ini");
   const bytes = fs.existsSync(saved) ? fs.readFileSync(saved) : Buffer.alloc(0);
   expect("the saved file's lines", bytes.toString("latin1").replace(/=[^\r]*/g, "=").split("\r\n"),
     ["[Marupo]", "GC=", "Name=", "FontSize=", ""]);
