@@ -265,6 +265,26 @@ async function useTheWindow(browser, origin, scratch, fail) {
   expect("the texts of a file of the Windows program's", await fields(), ["○○支部", "見本花子"]);
   expect("its size", await sizes(), large);
   await page.close();
+
+  // A browser that keeps nothing for the page (its storage full or turned off): the button
+  // still makes the stamp, and the box says that the settings could not be written.
+  const refusing = await browser.newPage();
+  await refusing.evaluateOnNewDocument(() => {
+    Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
+  });
+  const boxes = [];
+  refusing.on("dialog", (dialog) => {
+    boxes.push(dialog.message());
+    dialog.accept();
+  });
+  await refusing.goto(`${origin}/index.html`, { waitUntil: "load" });
+  await refusing.evaluate(() => window.marupo);
+  await refusing.click(".marupo-button");
+  await refusing.waitForFunction(() => document.getElementById("marupo-status").textContent !== "");
+  expect("storage that refuses: the box", boxes, ["マルポ\n\nmarupo.ini に書き込めません."]);
+  expect("storage that refuses: the stamp on the clipboard all the same",
+    await refusing.$eval("#marupo-status", (s) => s.textContent), "クリップボードにコピーしました。");
+  await refusing.close();
 }
 
 async function main() {
