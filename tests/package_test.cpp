@@ -297,7 +297,7 @@ TEST_F(Packages, WebZipHoldsThePageAndTheLicences) {
     listed.removeIf([](const QString& entry) { return entry.endsWith('/'); });
     listed.sort();
     const QStringList files{
-        "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "index.html", "marupo.js", "page.css", "page.js"};
+        "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "face.js", "index.html", "marupo.js", "page.css", "page.js"};
     QStringList expected;
     for (const QString& file : files) expected << top + file;
     EXPECT_EQ(listed, expected);

@@ -38,7 +38,23 @@ function download(blob, name) {
   link.remove();
 }
 
-window.marupo = MarupoModule().then((module) => {
+// The face, decompressed by the browser, in the module's files before its main() runs.
+async function faceBytes() {
+  const packed = await fetch(window.marupoFace);
+  const face = packed.body.pipeThrough(new DecompressionStream("gzip"));
+  return new Uint8Array(await new Response(face).arrayBuffer());
+}
+
+window.marupo = MarupoModule({
+  preRun: [(module) => {
+    module.addRunDependency("face");
+    faceBytes().then((bytes) => {
+      module.FS.mkdir("/faces");
+      module.FS.writeFile("/faces/marupo-mincho.ttf", bytes);
+      module.removeRunDependency("face");
+    });
+  }],
+}).then((module) => {
   const draw = (top, bottom, year, month, day, fontSize, scale) => {
     const pixels = module.ccall("marupo_stamp_pixels", "number",
       ["string", "string", "number", "number", "number", "number", "number"],
