@@ -1,6 +1,7 @@
 // The page's side of the module. The module's main() makes the window in #marupo as the
 // desktop program makes its own; window.marupo resolves, once it is ready, to the stamp's
-// drawing for the page's own use (a picture of the texts, date, size and scale given).
+// drawing for the page's own use (a picture of the texts, date, size, scale and date
+// pattern given).
 "use strict";
 // The bytes of a PNG file with a pHYs chunk after its header: the density that the browser's
 // encoder leaves out, in pixels per metre.
@@ -55,10 +56,10 @@ window.marupo = MarupoModule({
     });
   }],
 }).then((module) => {
-  const draw = (top, bottom, year, month, day, fontSize, scale) => {
+  const draw = (top, bottom, year, month, day, fontSize, scale, pattern = "") => {
     const pixels = module.ccall("marupo_stamp_pixels", "number",
-      ["string", "string", "number", "number", "number", "number", "number"],
-      [top, bottom, year, month, day, fontSize, scale]);
+      ["string", "string", "number", "number", "number", "number", "number", "string"],
+      [top, bottom, year, month, day, fontSize, scale, pattern]);
     if (!pixels) throw new Error(module.UTF8ToString(module.ccall("marupo_error", "number", [], [])));
     const side = module.ccall("marupo_stamp_side", "number", [], []);
     const canvas = document.createElement("canvas");

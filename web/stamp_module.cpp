@@ -8,6 +8,7 @@
 
 #include "graphics/png_file.h"
 #include "graphics/vector_picture.h"
+#include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
 #include "system/cp932.h"
 #include "system/exception.h"
@@ -24,14 +25,20 @@ int g_side = 0;
 std::string g_text;
 std::string g_error;
 
-// The stamp as the window's button makes it, at a scale from 1 to 16.
-const std::uint8_t* Pixels(const StampInputs& inputs, int scale) {
+// The stamp as the window's button makes it, at a scale from 1 to 16; its date in the
+// pattern given (date_pattern.h), or as the window writes it.
+const std::uint8_t* Pixels(const StampInputs& inputs, int scale, std::string_view pattern = "") {
     if (scale < 1 || scale > 16) throw Exception("the scale is 1 to 16");
     PictureFormat format;
     format.scale = scale;
     format.width = format.height = 76 * scale;
+    const AnsiString separator = DateSeparatorFrom(LocaleDateSeparatorSetting());
     std::unique_ptr<TBitmap> picture;
-    DrawStamp(picture, format, inputs, DateSeparatorFrom(LocaleDateSeparatorSetting()));
+    if (pattern.empty())
+        DrawStamp(picture, format, inputs, separator);
+    else
+        DrawStampWithDateText(picture, format, inputs,
+                              ToAnsi(FormatDatePattern(inputs.date, pattern, FromAnsi(separator))));
     g_side = picture->Width();
     g_pixels.clear();
     g_pixels.reserve(static_cast<std::size_t>(g_side) * static_cast<std::size_t>(g_side) * 4);
@@ -68,13 +75,15 @@ Result Answer(Result fallback, Call call) {
 
 }  // namespace
 
-// The stamp of these texts (UTF-8), date, font size and scale: its RGBA bytes, the side
-// marupo_stamp_side() gives; null where it cannot be drawn, marupo_error() saying why.
+// The stamp of these texts (UTF-8), date, font size, scale and date pattern (empty for the
+// window's own): its RGBA bytes, the side marupo_stamp_side() gives; null where it cannot be
+// drawn, marupo_error() saying why.
 extern "C" const std::uint8_t* marupo_stamp_pixels(const char* top, const char* bottom, int year,
-                                                   int month, int day, int fontSize, int scale) {
+                                                   int month, int day, int fontSize, int scale,
+                                                   const char* pattern) {
     return Answer<const std::uint8_t*>(nullptr, [&] {
         return Pixels({ToAnsi(top), ToAnsi(bottom), EncodeDate(year, month, day), fontSize},
-                      scale);
+                      scale, pattern);
     });
 }
 

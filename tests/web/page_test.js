@@ -42,6 +42,8 @@ const cases = [
   { name: "empty texts", top: "", bottom: "", date: [2024, 5, 1], size: 10, scale: 1 },
   { name: "no preset size", top: "○○支部", bottom: "見本花子", date: [2024, 5, 1], size: 12, scale: 1 },
   { name: "scale 3", top: "営業部", bottom: "山田", date: [2024, 5, 1], size: 10, scale: 3 },
+  { name: "the era's first day", top: "営業部", bottom: "山田", date: [2019, 5, 1], size: 10, scale: 1, pattern: "gge年m月d日" },
+  { name: "the era's initial", top: "総務部", bottom: "吉田", date: [1989, 1, 8], size: 8, scale: 2, pattern: "gg.ee.mm.dd" },
   { name: "scale 8, small", top: "東京本社", bottom: "山田太郎", date: [2024, 5, 1], size: 8, scale: 8 },
 ];
 
@@ -69,8 +71,10 @@ function installComparison() {
 function linuxPicture(c, file) {
   const [y, m, d] = c.date;
   const date = `${y}-${String(m).padStart(2, "0")}-${String(d).padStart(2, "0")}`;
+  const pattern = c.pattern ? ["--date-format", c.pattern] : [];
   execFileSync(renderer, ["--top", c.top, "--bottom", c.bottom, "--date", date, "--font-size",
-    String(c.size), "--scale", String(c.scale), "-o", file], { env: { ...process.env, LC_ALL: "C" }, stdio: ["ignore", "ignore", "ignore"] });
+    String(c.size), "--scale", String(c.scale), ...pattern, "-o", file],
+    { env: { ...process.env, LC_ALL: "C" }, stdio: ["ignore", "ignore", "ignore"] });
   return fs.readFileSync(file).toString("base64");
 }
 
@@ -78,7 +82,7 @@ function linuxPicture(c, file) {
 async function differingPixels(page, c, png) {
   return page.evaluate(async (c, png) => {
     const marupo = await window.marupo;
-    return window.marupoTestDiffering(marupo.draw(c.top, c.bottom, ...c.date, c.size, c.scale), png);
+    return window.marupoTestDiffering(marupo.draw(c.top, c.bottom, ...c.date, c.size, c.scale, c.pattern), png);
   }, c, png);
 }
 
@@ -168,7 +172,7 @@ async function useTheWindow(browser, origin, scratch, fail) {
     date.dispatchEvent(new Event("change", { bubbles: true }));
   });
   await page.click(".marupo-button");
-  await page.waitForFunction(() => document.getElementById("marupo-status").textContent !== "");
+  await page.waitForFunction(() => document.getElementById("marupo-status").textContent.includes("クリップボード"));
   const expected = linuxPicture({ top: "営業部AB", bottom: "経理課第", date: [2024, 5, 1], size: 10, scale: 1 },
     path.join(scratch, "window.png"));
   expect("the stamp beside the mock-up, as marupo-render draws it",
@@ -266,11 +270,13 @@ async function useTheWindow(browser, origin, scratch, fail) {
   expect("its size", await sizes(), large);
   await page.close();
 
-  // A browser that keeps nothing for the page (its storage full or turned off): the button
-  // still makes the stamp, and the box says that the settings could not be written.
+  // A browser that keeps nothing for the page (its storage full or turned off) and refuses
+  // the clipboard: the box says that the settings could not be written, and the status line
+  // that the clipboard refused, with the picture to save instead.
   const refusing = await browser.newPage();
   await refusing.evaluateOnNewDocument(() => {
     Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
+    navigator.clipboard.write = () => Promise.reject(new DOMException("Write permission denied.", "NotAllowedError"));
   });
   const boxes = [];
   refusing.on("dialog", (dialog) => {
@@ -280,10 +286,11 @@ async function useTheWindow(browser, origin, scratch, fail) {
   await refusing.goto(`${origin}/index.html`, { waitUntil: "load" });
   await refusing.evaluate(() => window.marupo);
   await refusing.click(".marupo-button");
-  await refusing.waitForFunction(() => document.getElementById("marupo-status").textContent !== "");
+  await refusing.waitForFunction(() => document.getElementById("marupo-status").textContent.includes("クリップボード"));
   expect("storage that refuses: the box", boxes, ["マルポ\n\nmarupo.ini に書き込めません."]);
-  expect("storage that refuses: the stamp on the clipboard all the same",
-    await refusing.$eval("#marupo-status", (s) => s.textContent), "クリップボードにコピーしました。");
+  expect("a clipboard that refuses: the status line says so and offers the picture",
+    await refusing.$eval("#marupo-status", (s) => [s.textContent.includes("許しませんでした"),
+      s.querySelector("a[download='marupo.png']") !== null]), [true, true]);
   await refusing.close();
 }
 
