@@ -120,7 +120,9 @@ mergeInto(LibraryManager.library, {
   marupo_dom_set_text: function (id, text) {
     const element = MarupoDom.elements[id];
     const value = UTF8ToString(text);
-    if (element.className === "marupo-form") document.title = value;
+    // The form's caption names it for assistive technology; the page's own title, マルポ, is
+    // what the browser's tab shows, as the program's taskbar entry does on Windows.
+    if (element.className === "marupo-form") element.setAttribute("aria-label", value);
     else if (element.tagName === "INPUT") {
       element.value = value;
       element.setSelectionRange && element.type === "text" && element.setSelectionRange(0, 0);

@@ -4,6 +4,7 @@
 // through marupo_web_event, to the handle of the element.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
