@@ -165,12 +165,15 @@ async function useTheWindow(browser, origin, scratch, fail) {
   });
   expect("a paste is cut to the field's bytes", (await fields())[1], "経理課第");
 
-  // The date, then the button: the stamp beside the mock-up and on the clipboard.
-  await page.$eval(".marupo-date", (date) => {
-    date.value = "2024-05-01";
-    date.dispatchEvent(new Event("input", { bubbles: true }));
-    date.dispatchEvent(new Event("change", { bubbles: true }));
-  });
+  // The date typed into the date field, its parts in the order of the browser's locale,
+  // then the button: the stamp beside the mock-up and on the clipboard.
+  const order = await page.evaluate(() => new Intl.DateTimeFormat(undefined, { year: "numeric",
+    month: "2-digit", day: "2-digit" }).formatToParts(new Date(2001, 10, 22))
+    .map((part) => part.type).filter((type) => type !== "literal"));
+  const box = await (await page.$(".marupo-date")).boundingBox();
+  await page.mouse.click(box.x + 4, box.y + box.height / 2);
+  await page.keyboard.type(order.map((part) => ({ year: "2024", month: "05", day: "01" })[part]).join(""));
+  expect("the date typed into the date field", await page.$eval(".marupo-date", (d) => d.value), "2024-05-01");
   await page.click(".marupo-button");
   await page.waitForFunction(() => document.getElementById("marupo-status").textContent.includes("クリップボード"));
   const expected = linuxPicture({ top: "営業部AB", bottom: "経理課第", date: [2024, 5, 1], size: 10, scale: 1 },
@@ -269,6 +272,21 @@ async function useTheWindow(browser, origin, scratch, fail) {
   expect("the texts of a file of the Windows program's", await fields(), ["○○支部", "見本花子"]);
   expect("its size", await sizes(), large);
   await page.close();
+
+  // A first run's settings as the page writes them: the very bytes that marupo.exe writes
+  // (tests/data/windows-written.ini, the large size of the first run's texts).
+  const context = await browser.createBrowserContext();
+  const first = await context.newPage();
+  await first.goto(`${origin}/index.html`, { waitUntil: "load" });
+  await first.evaluate(() => window.marupo);
+  await (await first.$$(".marupo-edit"))[0].click({ button: "right" });
+  await (await first.$$(".marupo-menu-item"))[0].click();
+  await first.click(".marupo-button");
+  expect("a first run's file, byte for byte the Windows program's",
+    await first.evaluate(() => Array.from(window.localStorage.getItem("marupo.ini") || "",
+      (c) => c.charCodeAt(0))),
+    Array.from(fs.readFileSync(path.join(__dirname, "../data/windows-written.ini"))));
+  await context.close();
 
   // A browser that keeps nothing for the page (its storage full or turned off) and refuses
   // the clipboard: the box says that the settings could not be written, and the status line
