@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "cli/jobs.h"
-#include "graphics/vector_picture.h"
 #include "pdf/pdf_update.h"
 #include "system/cp932.h"
 #include "system/file_reader.h"
@@ -104,15 +103,13 @@ int RunInto(const Request& request) {
                                  {into.size}));
     const std::string document = ReadDocument(*into.document);
 
-    TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
-                           {VectorFormat::Pdf, !into.opaque, 96 * format.scale});
-    PaintStamp(picture.Canvas(), format, inputs, dateText);
-    const PdfStampNote note{"日付印 " + FromAnsi(dateText) + ' ' + FromAnsi(inputs.topText) + ' ' +
-                                FromAnsi(inputs.bottomText),
-                            FromAnsi(inputs.bottomText)};
+    const auto picture =
+        DrawStampVectors(format, inputs, dateText, VectorFormat::Pdf, !into.opaque);
+    const PdfStampNote note =
+        StampNoteOf(FromAnsi(dateText), FromAnsi(inputs.topText), FromAnsi(inputs.bottomText));
     std::string update;
     try {
-        update = StampIntoPdf(document, picture.Drawing(), place, note);
+        update = StampIntoPdf(document, picture->Drawing(), place, note);
     } catch (const EPdfRefused& e) {
         throw EPdfRefused("--into " + *into.document + ": " + e.Message());
     }

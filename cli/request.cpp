@@ -183,13 +183,9 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
 
 void SaveStampVectors(const Request& request, const StampInputs& inputs, const AnsiString& dateText,
                       const std::string& path, AtLink atLink, PendingSyncs* pending) {
-    const PictureFormat& format = request.format;
-    // 96 of the design's pixels an inch.
-    TVectorPicture picture(
-        format.width, format.height, format.pixelsPerInch,
-        {*request.vectorFormat, request.png.transparentWhite, 96 * format.scale});
-    PaintStamp(picture.Canvas(), format, inputs, dateText);
-    picture.SaveToFile(path, atLink, pending);
+    DrawStampVectors(request.format, inputs, dateText, *request.vectorFormat,
+                     request.png.transparentWhite)
+        ->SaveToFile(path, atLink, pending);
 }
 
 std::vector<std::string> CutWarnings(const PictureFormat& format, const StampInputs& inputs,

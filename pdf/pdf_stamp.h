@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "system/exception.h"
 #include "graphics/vector_writer.h"
+#include "system/exception.h"
 
 namespace marupo {
 
@@ -25,6 +25,12 @@ struct PdfStampNote {
     std::string contents;  // "日付印 2024/05/01 営業部 山田"
     std::string author;    // the bottom text
 };
+
+// The note of a stamp of these texts, UTF-8.
+inline PdfStampNote StampNoteOf(const std::string& dateText, const std::string& topText,
+                                const std::string& bottomText) {
+    return {"日付印 " + dateText + ' ' + topText + ' ' + bottomText, bottomText};
+}
 
 // A document that cannot be stamped as asked: encrypted, damaged, no such page, a place off
 // the page. Its message says which, in one line.

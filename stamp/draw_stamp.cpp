@@ -168,4 +168,15 @@ std::vector<StampPart> CutTexts(const PictureFormat& format, const StampInputs& 
     return cut;
 }
 
+std::unique_ptr<TVectorPicture> DrawStampVectors(const PictureFormat& format,
+                                                 const StampInputs& inputs,
+                                                 const AnsiString& dateText,
+                                                 VectorFormat vectorFormat, bool transparentWhite) {
+    auto picture = std::make_unique<TVectorPicture>(
+        format.width, format.height, format.pixelsPerInch,
+        VectorOptions{vectorFormat, transparentWhite, 96 * format.scale});
+    PaintStamp(picture->Canvas(), format, inputs, dateText);
+    return picture;
+}
+
 }  // namespace marupo

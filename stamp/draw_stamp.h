@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/bitmap.h"
+#include "graphics/vector_picture.h"
 #include "system/ansi_string.h"
 #include "system/date_text.h"
 
@@ -44,6 +45,14 @@ void DrawStampWithDateText(std::unique_ptr<TBitmap>& picture, const PictureForma
 // vector picture's (vector_picture.h).
 void PaintStamp(TCanvas& canvas, const PictureFormat& format, const StampInputs& inputs,
                 const AnsiString& dateText);
+
+// The stamp as shapes instead of pixels (vector_picture.h), SVG or PDF: the same drawing on
+// the format's pixel grid, on paper the stamp's own size at every scale (96 of the design's
+// pixels an inch).
+std::unique_ptr<TVectorPicture> DrawStampVectors(const PictureFormat& format,
+                                                 const StampInputs& inputs,
+                                                 const AnsiString& dateText,
+                                                 VectorFormat vectorFormat, bool transparentWhite);
 
 // The stamp's three texts, as the messages name them.
 enum class StampPart { TopText, BottomText, Date };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "graphics/png_file.h"
-#include "graphics/vector_picture.h"
 #include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
 #include "system/cp932.h"
@@ -82,8 +81,8 @@ extern "C" const std::uint8_t* marupo_stamp_pixels(const char* top, const char* 
                                                    int month, int day, int fontSize, int scale,
                                                    const char* pattern) {
     return Answer<const std::uint8_t*>(nullptr, [&] {
-        return Pixels({ToAnsi(top), ToAnsi(bottom), EncodeDate(year, month, day), fontSize},
-                      scale, pattern);
+        return Pixels({ToAnsi(top), ToAnsi(bottom), EncodeDate(year, month, day), fontSize}, scale,
+                      pattern);
     });
 }
 
@@ -97,12 +96,9 @@ extern "C" const std::uint8_t* marupo_window_pixels(int scale) {
 extern "C" const char* marupo_window_svg() {
     return Answer<const char*>(nullptr, [&] {
         const StampInputs inputs = WindowInputs();
-        const PictureFormat format;
-        TVectorPicture picture(format.width, format.height, format.pixelsPerInch,
-                               {VectorFormat::Svg, false, 96});
-        PaintStamp(picture.Canvas(), format, inputs,
-                   FormatStampDate(inputs.date, DateSeparatorFrom(LocaleDateSeparatorSetting())));
-        g_text = SvgOf(picture.Drawing());
+        const AnsiString dateText =
+            FormatStampDate(inputs.date, DateSeparatorFrom(LocaleDateSeparatorSetting()));
+        g_text = SvgOf(DrawStampVectors({}, inputs, dateText, VectorFormat::Svg, false)->Drawing());
         return g_text.c_str();
     });
 }
