@@ -296,8 +296,10 @@ TEST_F(Packages, WebZipHoldsThePageAndTheLicences) {
     QStringList listed = RunToEnd("unzip", {"-Z1", zip}).out.split('\n', Qt::SkipEmptyParts);
     listed.removeIf([](const QString& entry) { return entry.endsWith('/'); });
     listed.sort();
-    const QStringList files{
-        "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "face.js", "index.html", "marupo.js", "page.css", "page.js"};
+    const QStringList files{"LICENSE.txt",   "THIRD-PARTY-NOTICES.txt",
+                            "face.js",       "index.html",
+                            "marupo-pdf.js", "marupo.js",
+                            "page.css",      "page.js"};
     QStringList expected;
     for (const QString& file : files) expected << top + file;
     EXPECT_EQ(listed, expected);
@@ -309,7 +311,8 @@ TEST_F(Packages, WebZipHoldsThePageAndTheLicences) {
     EXPECT_NE(page.find("content=\"default-src 'self';"), std::string::npos) << page;
     EXPECT_EQ(page.find("://"), std::string::npos) << "the page names an address";
     const std::string notices = ReadBytes((folder + "THIRD-PARTY-NOTICES.txt").toStdString());
-    for (const char* part : {"IPAフォントライセンスv1.0", "named apart", "The FreeType Project"})
+    for (const char* part : {"IPAフォントライセンスv1.0", "named apart", "The FreeType Project",
+                             "==== qpdf", "Apache License", "==== libjpeg-turbo", "==== zlib"})
         EXPECT_NE(notices.find(part), std::string::npos) << part;
 }
 

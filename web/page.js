@@ -46,16 +46,63 @@ async function faceBytes() {
   return new Uint8Array(await new Response(face).arrayBuffer());
 }
 
-window.marupo = MarupoModule({
-  preRun: [(module) => {
-    module.addRunDependency("face");
-    faceBytes().then((bytes) => {
-      module.FS.mkdir("/faces");
-      module.FS.writeFile("/faces/marupo-mincho.ttf", bytes);
-      module.removeRunDependency("face");
-    });
-  }],
-}).then((module) => {
+// The face in a module's files before its main() runs: the window's module, and the PDF
+// module when it comes.
+let face = null;
+const withFace = (module) => {
+  face = face || faceBytes();
+  module.addRunDependency("face");
+  face.then((bytes) => {
+    module.FS.mkdir("/faces");
+    module.FS.writeFile("/faces/marupo-mincho.ttf", bytes);
+    module.removeRunDependency("face");
+  });
+};
+
+// The PDF module (marupo-pdf.js), loaded the first time a document is stamped, so that the
+// stamp's page stays light.
+let pdfModule = null;
+function loadPdfModule() {
+  pdfModule = pdfModule || new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = "marupo-pdf.js";
+    script.onload = () => resolve(MarupoPdfModule({ preRun: [withFace] }));
+    script.onerror = () => {
+      pdfModule = null;
+      reject(new Error("marupo-pdf.js を読み込めません。"));
+    };
+    document.head.appendChild(script);
+  });
+  return pdfModule;
+}
+
+// The document's bytes stamped as marupo-render --into stamps them: a Blob of the document
+// with the update appended. The request: topText and bottomText, date [year, month, day],
+// fontSize, page (from 1), x and y (millimetres from the page's top-left corner as a viewer
+// shows it to the stamp's), size (its diameter in millimetres), flatten and opaque, and where
+// given sourceDateEpoch, the time of stamping fixed (SOURCE_DATE_EPOCH). A refusal throws,
+// its message the reason.
+async function stampPdf(bytes, request) {
+  const module = await loadPdfModule();
+  const at = module._malloc(bytes.length);
+  if (!at) throw new Error("メモリーが足りません。");
+  try {
+    module.HEAPU8.set(bytes, at);
+    const update = module.ccall("marupo_stamp_pdf", "number",
+      ["number", "number", "string", "string", "number", "number", "number", "number", "number",
+       "number", "number", "number", "number", "number", "string"],
+      [at, bytes.length, request.topText, request.bottomText, ...request.date, request.fontSize,
+       request.page, request.x, request.y, request.size, request.flatten ? 1 : 0,
+       request.opaque ? 1 : 0, request.sourceDateEpoch || ""]);
+    if (!update) throw new Error(module.UTF8ToString(module.ccall("marupo_error", "number", [], [])));
+    const length = module.ccall("marupo_update_length", "number", [], []);
+    return new Blob([bytes, module.HEAPU8.slice(update, update + length)], { type: "application/pdf" });
+  } finally {
+    module._free(at);
+  }
+}
+
+window.marupo = MarupoModule({ preRun: [withFace] }).then((module) => {
   const draw = (top, bottom, year, month, day, fontSize, scale, pattern = "") => {
     const pixels = module.ccall("marupo_stamp_pixels", "number",
       ["string", "string", "number", "number", "number", "number", "number", "string"],
@@ -94,7 +141,7 @@ window.marupo = MarupoModule({
     if (!svg) return say(failure());
     download(new Blob([module.UTF8ToString(svg)], { type: "image/svg+xml" }), "marupo.svg");
   });
-  return { draw };
+  return { draw, stampPdf };
 });
 
 // The settings file as a file: marupo.ini as the page keeps it, saved byte for byte (the

@@ -312,6 +312,126 @@ async function useTheWindow(browser, origin, scratch, fail) {
   await refusing.close();
 }
 
+// A one-page document of the test's own, its cross-reference table counted as it goes: the
+// page's own entries given (box, rotation).
+function onePage(pageEntries) {
+  const bodies = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    `<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << >> ${pageEntries} >>`];
+  const drawing = "0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f";
+  bodies.push(`<< /Length ${drawing.length} >>\nstream\n${drawing}\nendstream`);
+  let pdf = "%PDF-1.7\n";
+  const offsets = bodies.map((body, i) => {
+    const at = pdf.length;
+    pdf += `${i + 1} 0 obj\n${body}\nendobj\n`;
+    return at;
+  });
+  const table = pdf.length;
+  pdf += `xref\n0 ${bodies.length + 1}\n0000000000 65535 f \n`;
+  for (const at of offsets) pdf += `${String(at).padStart(10, "0")} 00000 n \n`;
+  pdf += `trailer\n<< /Size ${bodies.length + 1} /Root 1 0 R >>\nstartxref\n${table}\n%%EOF\n`;
+  return Buffer.from(pdf, "latin1");
+}
+
+// The stamp on PDF pages in the page, by its PDF module: for a table of documents, the same
+// bytes as marupo-render --into writes with the time of stamping fixed, every one an update
+// of its document that qpdf finds sound; the signed one still valid; a refusal in the same
+// words, and nothing made.
+async function stampDocuments(browser, origin, scratch, fail) {
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => fail(`PDF pages: the page threw ${error.message}`));
+  await page.goto(`${origin}/index.html`, { waitUntil: "load" });
+  await page.evaluate(() => window.marupo);
+  console.log("The stamp on PDF pages, in the page and by marupo-render --into:");
+  const file = (name, bytes) => {
+    const at = path.join(scratch, name);
+    fs.writeFileSync(at, bytes);
+    return at;
+  };
+  const run = (command, options = {}) => execFileSync("sh", ["-c", command], { stdio: ["ignore", "pipe", "pipe"], ...options });
+  const a4 = "/MediaBox [0 0 595 842]";
+  const plain = file("plain.pdf", onePage(a4));
+  run(`qpdf --object-streams=generate --rotate=+90 '${plain}' '${path.join(scratch, "streams.pdf")}'`);
+  let signed = null;
+  try {
+    const nss = `sql:${scratch}/nss`;
+    fs.mkdirSync(path.join(scratch, "nss"));
+    run(`certutil -N -d ${nss} --empty-password`);
+    run(`openssl req -x509 -newkey rsa:2048 -nodes -keyout ${scratch}/key.pem -out ${scratch}/cert.pem -days 2 -subj '/CN=Marupo Test Signer' 2>/dev/null`);
+    run(`openssl pkcs12 -export -inkey ${scratch}/key.pem -in ${scratch}/cert.pem -name signer -out ${scratch}/signer.p12 -passout pass:`);
+    run(`pk12util -i ${scratch}/signer.p12 -d ${nss} -W ''`);
+    run(`pdfsig -add-signature -nssdir ${nss} -nick signer '${plain}' '${scratch}/signed.pdf'`);
+    signed = { file: path.join(scratch, "signed.pdf"), nss };
+  } catch (error) {
+    fail(`PDF pages: the signed document could not be made: ${error.stderr || error}`);
+  }
+  const certified = onePage(a4).toString("latin1")
+    .replace("<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Catalog /Pages 2 0 R /Perms << /DocMDP 5 0 R >> >>")
+    .replace("trailer", "5 0 obj\n<< /Type /Sig /Reference [<< /TransformMethod /DocMDP /TransformParams << /P 1 >> >>] >>\nendobj\ntrailer");
+  const cases = [
+    { name: "a plain page", file: plain, at: [150, 20] },
+    { name: "turned 90", file: file("turned-90.pdf", onePage(a4 + " /Rotate 90")), at: [250, 20] },
+    { name: "turned 270", file: file("turned-270.pdf", onePage(a4 + " /Rotate 270")), at: [10, 150] },
+    { name: "a crop box", file: file("crop.pdf", onePage("/MediaBox [0 0 700 900] /CropBox [50 40 645 882]")), at: [150, 20] },
+    { name: "object streams, turned", file: path.join(scratch, "streams.pdf"), at: [100, 50] },
+    { name: "flattened", file: plain, at: [30, 40], flatten: true },
+    { name: "a certified document", file: file("certified.pdf", Buffer.from(certified, "latin1")), at: [10, 10], refused: true },
+  ];
+  if (signed) cases.push({ name: "signed", file: signed.file, at: [150, 20], signed });
+  const epoch = "1714521600";
+  for (const c of cases) {
+    const document = fs.readFileSync(c.file);
+    const stamped = await page.evaluate(async (bytes, request) => {
+      const marupo = await window.marupo;
+      try {
+        const blob = await marupo.stampPdf(Uint8Array.from(atob(bytes), (ch) => ch.charCodeAt(0)), request);
+        const array = new Uint8Array(await blob.arrayBuffer());
+        let text = "";
+        for (let i = 0; i < array.length; i += 8192) text += String.fromCharCode(...array.subarray(i, i + 8192));
+        return { bytes: btoa(text) };
+      } catch (error) {
+        return { refused: error.message };
+      }
+    }, document.toString("base64"), { topText: "営業部", bottomText: "山田", date: [2024, 5, 1], fontSize: 10,
+      page: 1, x: c.at[0], y: c.at[1], size: 20.1, flatten: !!c.flatten, opaque: false, sourceDateEpoch: epoch });
+    const output = path.join(scratch, "linux.pdf");
+    fs.rmSync(output, { force: true });
+    let linux = { status: 0, errors: "" };
+    try {
+      execFileSync(renderer, ["--top", "営業部", "--bottom", "山田", "--date", "2024-05-01", "--into", c.file,
+        "--at", c.at.join(","), ...(c.flatten ? ["--flatten"] : []), "-o", output],
+      { env: { ...process.env, LC_ALL: "C", SOURCE_DATE_EPOCH: epoch }, stdio: ["ignore", "ignore", "pipe"] });
+    } catch (error) {
+      linux = { status: error.status, errors: String(error.stderr) };
+    }
+    let verdict;
+    if (c.refused) {
+      const reason = linux.errors.trim().replace(`marupo-render: --into ${c.file}: `, "");
+      verdict = stamped.refused === reason ? "refused in marupo-render's words" : `${JSON.stringify(stamped)} beside ${reason}`;
+    } else if (!stamped.bytes) {
+      verdict = `refused: ${stamped.refused}`;
+    } else {
+      const bytes = Buffer.from(stamped.bytes, "base64");
+      const checks = [];
+      if (!fs.existsSync(output) || !bytes.equals(fs.readFileSync(output))) checks.push("not marupo-render's bytes");
+      if (!bytes.subarray(0, document.length).equals(document)) checks.push("not an update of the document");
+      const written = file("page.pdf", bytes);
+      try {
+        run(`qpdf --check '${written}'`);
+      } catch (error) {
+        checks.push("qpdf --check: " + error.stdout);
+      }
+      if (c.signed && !run(`pdfsig -nssdir ${c.signed.nss} '${written}' 2>/dev/null || true`).toString()
+        .includes("Signature is Valid")) checks.push("the signature no longer valid");
+      verdict = checks.length ? checks.join("; ") : `the same ${bytes.length} bytes, sound${c.signed ? ", still signed" : ""}`;
+      if (checks.length) verdict = "FAILED " + verdict;
+    }
+    const good = verdict.startsWith("the same") || verdict === "refused in marupo-render's words";
+    console.log(`  ${c.name}: ${verdict}`);
+    if (!good) fail(`PDF pages: ${c.name}`);
+  }
+  await page.close();
+}
+
 async function main() {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "marupo-web-"));
   const server = await serve();
@@ -351,6 +471,7 @@ async function main() {
       await page.close();
     }
     await useTheWindow(browser, origin, scratch, fail);
+    await stampDocuments(browser, origin, scratch, fail);
   } finally {
     await browser.close();
     server.close();

@@ -1,0 +1,64 @@
+// The stamp on a page of a PDF document in a web page: a module of its own (marupo-pdf.js),
+// which the page loads when it opens a document, so that the stamp's page stays light. The
+// same stamping as marupo-render --into's: the document's bytes stay where the page put them
+// in the module's memory, and what comes back is the update to append to them.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "pdf/pdf_stamp.h"
+#include "stamp/draw_stamp.h"
+#include "system/cp932.h"
+#include "system/exception.h"
+
+namespace {
+
+std::string g_update;
+std::string g_error;
+
+}  // namespace
+
+// The update that stamps the document (length bytes at document) with these texts (UTF-8),
+// date and font size, on the page counted from 1, at the millimetres from the page's top-left
+// corner as a viewer shows it, at a diameter in millimetres; the time of stamping fixed where
+// sourceDateEpoch is not empty (SOURCE_DATE_EPOCH). Null where it is refused or fails,
+// marupo_error() saying why; marupo_update_length() gives the update's length.
+extern "C" const char* marupo_stamp_pdf(const std::uint8_t* document, int length, const char* top,
+                                        const char* bottom, int year, int month, int day,
+                                        int fontSize, int page, double leftMillimetres,
+                                        double topMillimetres, double sizeMillimetres, int flatten,
+                                        int opaque, const char* sourceDateEpoch) {
+    using namespace marupo;
+    g_error.clear();
+    g_update.clear();
+    try {
+        if (*sourceDateEpoch)
+            setenv("SOURCE_DATE_EPOCH", sourceDateEpoch, 1);
+        else
+            unsetenv("SOURCE_DATE_EPOCH");
+        const StampInputs inputs{ToAnsi(top), ToAnsi(bottom), EncodeDate(year, month, day),
+                                 fontSize};
+        const AnsiString dateText =
+            FormatStampDate(inputs.date, DateSeparatorFrom(LocaleDateSeparatorSetting()));
+        const auto picture = DrawStampVectors({}, inputs, dateText, VectorFormat::Pdf, !opaque);
+        const PdfStampPlace place{page, leftMillimetres, topMillimetres, sizeMillimetres,
+                                  flatten != 0};
+        g_update = StampIntoPdf(
+            std::string_view(reinterpret_cast<const char*>(document), static_cast<std::size_t>(length)),
+            picture->Drawing(), place,
+            StampNoteOf(FromAnsi(dateText), FromAnsi(inputs.topText), FromAnsi(inputs.bottomText)));
+        return g_update.data();
+    } catch (const Exception& e) {
+        g_error = e.Message();
+    } catch (const std::bad_alloc&) {
+        g_error = "メモリーが足りません";
+    } catch (const std::exception& e) {
+        g_error = e.what();
+    }
+    return nullptr;
+}
+
+extern "C" int marupo_update_length() { return static_cast<int>(g_update.size()); }
+
+extern "C" const char* marupo_error() { return g_error.c_str(); }
