@@ -1,7 +1,8 @@
 // Figures of the web page in Debian's headless Chromium, served on the loopback: its weight,
 // raw and compressed; from navigation to the window on a cold load (a new profile, nothing
 // cached) and to the first stamp, the button pressed as soon as the window is there; and a
-// repaint of the stamp in the page. Medians of RUNS runs.
+// repaint of the stamp in the page; a document of 1 MB and one of 50 MB stamped in the page.
+// Medians of RUNS runs.
 //   NODE_PATH=$(sh scripts/web-puppeteer) node bench/measure_web.js WEB-FOLDER [RUNS]
 "use strict";
 const fs = require("fs");
@@ -27,14 +28,13 @@ function serve() {
 }
 
 async function main() {
-  let raw = 0;
-  let compressed = 0;
-  for (const name of fs.readdirSync(folder)) {
-    if (!/\.(html|js|css)$/.test(name)) continue;
+  // The page's own files, and apart from them the PDF module, which only a document brings.
+  const weigh = (names) => names.reduce(([raw, packed], name) => {
     const bytes = fs.readFileSync(path.join(folder, name));
-    raw += bytes.length;
-    compressed += zlib.gzipSync(bytes, { level: 9 }).length;
-  }
+    return [raw + bytes.length, packed + zlib.gzipSync(bytes, { level: 9 }).length];
+  }, [0, 0]);
+  const [raw, compressed] = weigh(["index.html", "page.js", "page.css", "marupo.js", "face.js"]);
+  const [pdfRaw, pdfCompressed] = weigh(["marupo-pdf.js"]);
   const server = await serve();
   const address = `http://127.0.0.1:${server.address().port}/index.html`;
   const args = ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
@@ -77,13 +77,50 @@ async function main() {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+  // The stamp on a PDF page in the page: a document of 1 MB and one of 50 MB, made in the
+  // page (one page, its content a stream padded out), stamped by the PDF module.
+  const stamping = {};
+  {
+    const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
+    const page = await browser.newPage();
+    await page.goto(address, { waitUntil: "load" });
+    for (const megabytes of [1, 50]) {
+      stamping[megabytes] = await page.evaluate(async (megabytes, runs) => {
+        const marupo = await window.marupo;
+        const padding = "%".padEnd(99, "x") + "\n";
+        const content = "0 0 1 rg 100 300 200 60 re f\n" + padding.repeat(Math.floor(megabytes * 1e6 / 100));
+        const bodies = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << >> >>",
+          `<< /Length ${content.length} >>\nstream\n${content}\nendstream`];
+        let pdf = "%PDF-1.7\n";
+        const offsets = bodies.map((body, i) => { const at = pdf.length; pdf += `${i + 1} 0 obj\n${body}\nendobj\n`; return at; });
+        const table = pdf.length;
+        pdf += `xref\n0 5\n0000000000 65535 f \n` + offsets.map((at) => `${String(at).padStart(10, "0")} 00000 n \n`).join("");
+        pdf += `trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n${table}\n%%EOF\n`;
+        const bytes = new TextEncoder().encode(pdf);
+        const times = [];
+        for (let n = 0; n < runs; n++) {
+          const start = performance.now();
+          const blob = await marupo.stampPdf(bytes, { topText: "営業部", bottomText: "山田", date: [2024, 5, 1],
+            fontSize: 10, page: 1, x: 150, y: 20, size: 20.1 });
+          times.push(performance.now() - start);
+          if (blob.size <= bytes.length) throw new Error("nothing appended");
+        }
+        return times;
+      }, megabytes, megabytes > 10 ? 3 : runs);
+    }
+    await browser.close();
+  }
   server.close();
   console.log("| the web page | figure |");
   console.log("|---|---|");
   console.log(`| weight: the page's files (index.html, page.js, page.css, marupo.js, face.js) | ${(raw / 1e6).toFixed(2)} MB, ${(compressed / 1e6).toFixed(2)} MB gzipped |`);
+  console.log(`| the PDF module, loaded when a document is stamped (marupo-pdf.js) | ${(pdfRaw / 1e6).toFixed(2)} MB, ${(pdfCompressed / 1e6).toFixed(2)} MB gzipped |`);
   console.log(`| navigation to the window, cold | ${median(toWindow).toFixed(0)} ms |`);
   console.log(`| navigation to the first stamp, cold | ${median(toStamp).toFixed(0)} ms |`);
   console.log(`| a repaint in the page (the stamp drawn and handed to a canvas) | ${median(repaint).toFixed(3)} ms |`);
+  console.log(`| a 1 MB document stamped in the page (the first time with the PDF module's loading) | ${stamping[1][0].toFixed(0)} ms, then ${median(stamping[1].slice(1)).toFixed(0)} ms |`);
+  console.log(`| a 50 MB document stamped in the page | ${median(stamping[50]).toFixed(0)} ms |`);
 }
 
 main().catch((error) => {
