@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/vector_writer.h"
 #include "system/exception.h"
@@ -45,6 +46,17 @@ class EPdfModuleMissing : public Exception {
   public:
     using Exception::Exception;
 };
+
+// A page's size as a viewer shows it, the place of a stamp measured on it: its crop box as
+// far as the media box goes, turned by its rotation, in its own unit of length.
+struct PdfPageSize {
+    double widthMillimetres = 0;
+    double heightMillimetres = 0;
+};
+
+// Every page's size, in order; throws EPdfRefused for a document that cannot be stamped as it
+// stands (damaged, encrypted, a page without a size), as StampIntoPdf does.
+std::vector<PdfPageSize> PdfPageSizes(std::string_view document);
 
 // The stamp on the page as an incremental update of the document: returns what to append to
 // the document's bytes, the new and changed objects and a cross-reference section of the

@@ -3,6 +3,7 @@
 // reading of the file's header and last cross-reference section.
 #include <gtest/gtest.h>
 
+#include "pdf/pdf_stamp.h"
 #include "pdf/pdf_update.h"
 #include "pdf/qpdf/page_content.h"
 #include "pdf/qpdf/raw_dictionary.h"
@@ -52,7 +53,8 @@ TEST(ContentEnding, WhatTheContentLeavesOpen) {
         {"a hexadecimal string never closed", "<4142", Open(true, 0, 0, false, 0, false)},
         {"an array never closed", "[1 2", Open(true, 0, 0, false, 0, false)},
         {"a dictionary never closed", "/P << /MCID 0", Open(true, 0, 0, false, 0, false)},
-        {"an inline image without its end", "BI /W 2 /H 1 ID xyz", Open(true, 0, 0, false, 0, false)},
+        {"an inline image without its end", "BI /W 2 /H 1 ID xyz",
+         Open(true, 0, 0, false, 0, false)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +158,51 @@ TEST(PdfUpdate, TheHeaderAndTheLastCrossReference) {
     const std::string commented = "%PDF-1.7\nxref\nstartxref % the table\n9\n%%EOF";
     ASSERT_TRUE(LastCrossReference(commented, 0));
     EXPECT_EQ(LastCrossReference(commented, 0)->offset, 9u);
+}
+
+// One page with the entries given, its cross-reference table counted.
+std::string OnePageWith(const std::string& entries) {
+    const std::string bodies[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /Resources << >> " + entries + " >>"};
+    std::string pdf = "%PDF-1.7\n";
+    std::string table = "xref\n0 4\n0000000000 65535 f \n";
+    for (std::size_t i = 0; i < 3; ++i) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+        table += entry;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const std::size_t at = pdf.size();
+    return pdf + table + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) +
+           "\n%%EOF\n";
+}
+
+// A page's size as a viewer shows it, the stamp's place measured on it.
+TEST(PdfPageSizes, AsAViewerShowsThePage) {
+    struct Case {
+        const char* name;
+        std::string entries;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"A4", "/MediaBox [0 0 595 842]", 209.9, 297.0},
+        {"turned a quarter", "/MediaBox [0 0 595 842] /Rotate 90", 297.0, 209.9},
+        {"turned three quarters", "/MediaBox [0 0 595 842] /Rotate -90", 297.0, 209.9},
+        {"a crop box", "/MediaBox [0 0 700 900] /CropBox [50 40 645 882]", 209.9, 297.0},
+        {"a crop box beyond the media box", "/MediaBox [0 0 595 842] /CropBox [-100 -100 700 942]",
+         209.9, 297.0},
+        {"a unit of two points", "/MediaBox [0 0 297.5 421] /UserUnit 2", 209.9, 297.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PdfPageSize> sizes = PdfPageSizes(OnePageWith(c.entries));
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_NEAR(sizes[0].widthMillimetres, c.width, 0.05);
+        EXPECT_NEAR(sizes[0].heightMillimetres, c.height, 0.05);
+    }
+    EXPECT_THROW(PdfPageSizes(OnePageWith("")), EPdfRefused) << "a page without a size";
+    EXPECT_THROW(PdfPageSizes("no PDF at all"), EPdfRefused);
 }
 
 }  // namespace

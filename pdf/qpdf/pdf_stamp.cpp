@@ -526,16 +526,30 @@ void CheckStamped(std::string_view document, std::string_view update, std::size_
     }
 }
 
-std::string Stamp(std::string_view document, std::size_t header, const VectorDrawing& stamp,
-                  const PdfStampPlace& place, const PdfStampNote& note) {
-    QPDF pdf;
+// The document read as it stands, every object of it, refused where qpdf had to mend it or
+// it is encrypted; the number of objects it has.
+long long Open(QPDF& pdf, std::string_view document) {
     pdf.setSuppressWarnings(true);  // they are refusals, each in one line
     pdf.setAttemptRecovery(false);
     pdf.processMemoryFile("the PDF file", document.data(), document.size());
     if (pdf.isEncrypted()) Refuse(Tr("the file is encrypted"));
-
-    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     const long long highest = static_cast<long long>(pdf.getObjectCount());  // reads every object
+    RefuseWhatQpdfMended(pdf);
+    return highest;
+}
+
+// A page's width and height in millimetres, turned, as a viewer shows it.
+PdfPageSize ShownSize(const PageView& view) {
+    const double width = view.turns % 2 ? view.shown.Height() : view.shown.Width();
+    const double height = view.turns % 2 ? view.shown.Width() : view.shown.Height();
+    return {width * view.unit / kPointsPerMillimetre, height * view.unit / kPointsPerMillimetre};
+}
+
+std::string Stamp(std::string_view document, std::size_t header, const VectorDrawing& stamp,
+                  const PdfStampPlace& place, const PdfStampNote& note) {
+    QPDF pdf;
+    const long long highest = Open(pdf, document);
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     RefuseWhatQpdfMended(pdf);
     if (place.page > static_cast<long long>(pages.size())) {
         Refuse(pages.size() == 1
@@ -587,15 +601,12 @@ std::string Stamp(std::string_view document, std::size_t header, const VectorDra
     return appended;
 }
 
-}  // namespace
-
-std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
-                         const PdfStampPlace& place, const PdfStampNote& note) {
-    CheckPlace(place);
-    const std::optional<std::size_t> header = PdfHeaderOffset(document);
-    if (!header) Refuse(Tr(kNotAPdfFile));
+// qpdf's failures while it reads the document, as refusals.
+template <class Read>
+auto Reading(std::string_view document, Read read) {
+    if (!PdfHeaderOffset(document)) Refuse(Tr(kNotAPdfFile));
     try {
-        return Stamp(document, *header, stamp, place, note);
+        return read(*PdfHeaderOffset(document));
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) Refuse(Tr("the file is encrypted"));
         RefuseDamaged(Finding(e));
@@ -604,6 +615,30 @@ std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
     } catch (const std::logic_error& e) {
         RefuseDamaged(e.what());
     }
+}
+
+}  // namespace
+
+std::string StampIntoPdf(std::string_view document, const VectorDrawing& stamp,
+                         const PdfStampPlace& place, const PdfStampNote& note) {
+    CheckPlace(place);
+    return Reading(document,
+                   [&](std::size_t header) { return Stamp(document, header, stamp, place, note); });
+}
+
+std::vector<PdfPageSize> PdfPageSizes(std::string_view document) {
+    return Reading(document, [&](std::size_t) {
+        QPDF pdf;
+        Open(pdf, document);
+        std::vector<PdfPageSize> sizes;
+        int number = 0;
+        for (QPDFObjectHandle object : pdf.getAllPages()) {
+            QPDFPageObjectHelper page(object);
+            sizes.push_back(ShownSize(ViewOf(page, ++number)));
+        }
+        RefuseWhatQpdfMended(pdf);
+        return sizes;
+    });
 }
 
 }  // namespace marupo
