@@ -33,8 +33,8 @@ async function main() {
     const bytes = fs.readFileSync(path.join(folder, name));
     return [raw + bytes.length, packed + zlib.gzipSync(bytes, { level: 9 }).length];
   }, [0, 0]);
-  const [raw, compressed] = weigh(["index.html", "page.js", "page.css", "marupo.js", "face.js"]);
-  const [pdfRaw, pdfCompressed] = weigh(["marupo-pdf.js"]);
+  const [raw, compressed] = weigh(["index.html", "page.js", "pdf_page.js", "page.css", "marupo.js", "face.js"]);
+  const [pdfRaw, pdfCompressed] = weigh(["marupo-pdf.js", "pdf.js", "pdf.worker.js"]);
   const server = await serve();
   const address = `http://127.0.0.1:${server.address().port}/index.html`;
   const args = ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
@@ -114,8 +114,8 @@ async function main() {
   server.close();
   console.log("| the web page | figure |");
   console.log("|---|---|");
-  console.log(`| weight: the page's files (index.html, page.js, page.css, marupo.js, face.js) | ${(raw / 1e6).toFixed(2)} MB, ${(compressed / 1e6).toFixed(2)} MB gzipped |`);
-  console.log(`| the PDF module, loaded when a document is stamped (marupo-pdf.js) | ${(pdfRaw / 1e6).toFixed(2)} MB, ${(pdfCompressed / 1e6).toFixed(2)} MB gzipped |`);
+  console.log(`| weight of what the page loads (index.html, page.js, pdf_page.js, page.css, marupo.js, face.js) | ${(raw / 1e6).toFixed(2)} MB, ${(compressed / 1e6).toFixed(2)} MB gzipped |`);
+  console.log(`| what a document brings: the PDF module and the viewer (marupo-pdf.js, pdf.js, pdf.worker.js) | ${(pdfRaw / 1e6).toFixed(2)} MB, ${(pdfCompressed / 1e6).toFixed(2)} MB gzipped |`);
   console.log(`| navigation to the window, cold | ${median(toWindow).toFixed(0)} ms |`);
   console.log(`| navigation to the first stamp, cold | ${median(toStamp).toFixed(0)} ms |`);
   console.log(`| a repaint in the page (the stamp drawn and handed to a canvas) | ${median(repaint).toFixed(3)} ms |`);

@@ -102,6 +102,24 @@ async function stampPdf(bytes, request) {
   }
 }
 
+// Every page's size in millimetres as the stamping measures it, [{ width, height }, ...];
+// a document that cannot be stamped as it stands throws, its message the reason.
+async function pdfPages(bytes) {
+  const module = await loadPdfModule();
+  const at = module._malloc(bytes.length);
+  if (!at) throw new Error("メモリーが足りません。");
+  try {
+    module.HEAPU8.set(bytes, at);
+    const count = module.ccall("marupo_pdf_pages", "number", ["number", "number"], [at, bytes.length]);
+    if (count < 0) throw new Error(module.UTF8ToString(module.ccall("marupo_error", "number", [], [])));
+    const sizes = module.ccall("marupo_page_sizes", "number", [], []) / 8;
+    return Array.from({ length: count }, (_, i) =>
+      ({ width: module.HEAPF64[sizes + 2 * i], height: module.HEAPF64[sizes + 2 * i + 1] }));
+  } finally {
+    module._free(at);
+  }
+}
+
 window.marupo = MarupoModule({ preRun: [withFace] }).then((module) => {
   const draw = (top, bottom, year, month, day, fontSize, scale, pattern = "") => {
     const pixels = module.ccall("marupo_stamp_pixels", "number",
@@ -141,7 +159,28 @@ window.marupo = MarupoModule({ preRun: [withFace] }).then((module) => {
     if (!svg) return say(failure());
     download(new Blob([module.UTF8ToString(svg)], { type: "image/svg+xml" }), "marupo.svg");
   });
-  return { draw, stampPdf };
+  // The window's stamp now, as its button would make it, in a canvas at a scale.
+  const windowStamp = (scale) => {
+    const pixels = module.ccall("marupo_window_pixels", "number", ["number"], [scale]);
+    if (!pixels) throw new Error(failure());
+    const side = module.ccall("marupo_stamp_side", "number", [], []);
+    const canvas = document.createElement("canvas");
+    canvas.width = canvas.height = side;
+    canvas.getContext("2d").putImageData(
+      new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(pixels, pixels + side * side * 4)), side, side), 0, 0);
+    return canvas;
+  };
+  // What the window's fields hold now, as stampPdf takes it.
+  const windowInputs = () => {
+    const date = module.ccall("marupo_window_date", "number", [], []);
+    return {
+      topText: module.UTF8ToString(module.ccall("marupo_window_text", "number", ["number"], [0])),
+      bottomText: module.UTF8ToString(module.ccall("marupo_window_text", "number", ["number"], [1])),
+      date: [Math.floor(date / 10000), Math.floor(date / 100) % 100, date % 100],
+      fontSize: module.ccall("marupo_window_font_size", "number", [], []),
+    };
+  };
+  return { draw, stampPdf, pdfPages, windowStamp, windowInputs };
 });
 
 // The settings file as a file: marupo.ini as the page keeps it, saved byte for byte (the

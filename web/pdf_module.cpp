@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdf/pdf_stamp.h"
 #include "stamp/draw_stamp.h"
@@ -16,6 +17,7 @@ namespace {
 
 std::string g_update;
 std::string g_error;
+std::vector<double> g_sizes;
 
 }  // namespace
 
@@ -60,5 +62,26 @@ extern "C" const char* marupo_stamp_pdf(const std::uint8_t* document, int length
 }
 
 extern "C" int marupo_update_length() { return static_cast<int>(g_update.size()); }
+
+// The number of pages of the document (length bytes at document), their sizes as a viewer
+// shows them at marupo_page_sizes(): width and height in millimetres, page after page; -1
+// where the document cannot be stamped as it stands, marupo_error() saying why.
+extern "C" int marupo_pdf_pages(const std::uint8_t* document, int length) {
+    g_error.clear();
+    g_sizes.clear();
+    try {
+        for (const marupo::PdfPageSize& size : marupo::PdfPageSizes(std::string_view(
+                 reinterpret_cast<const char*>(document), static_cast<std::size_t>(length))))
+            g_sizes.insert(g_sizes.end(), {size.widthMillimetres, size.heightMillimetres});
+        return static_cast<int>(g_sizes.size() / 2);
+    } catch (const marupo::Exception& e) {
+        g_error = e.Message();
+    } catch (const std::exception& e) {
+        g_error = e.what();
+    }
+    return -1;
+}
+
+extern "C" const double* marupo_page_sizes() { return g_sizes.data(); }
 
 extern "C" const char* marupo_error() { return g_error.c_str(); }

@@ -103,6 +103,29 @@ extern "C" const char* marupo_window_svg() {
     });
 }
 
+// What the window's fields hold now, for the PDF module: the texts in UTF-8, the date as
+// yyyymmdd, the font size.
+extern "C" const char* marupo_window_text(int bottom) {
+    return Answer<const char*>(nullptr, [&] {
+        const StampInputs inputs = WindowInputs();
+        g_text = FromAnsi(bottom ? inputs.bottomText : inputs.topText);
+        return g_text.c_str();
+    });
+}
+
+extern "C" int marupo_window_date() {
+    return Answer<int>(0, [&] {
+        const std::chrono::year_month_day date = DecodeDate(WindowInputs().date);
+        return static_cast<int>(date.year()) * 10000 +
+               static_cast<int>(static_cast<unsigned>(date.month())) * 100 +
+               static_cast<int>(static_cast<unsigned>(date.day()));
+    });
+}
+
+extern "C" int marupo_window_font_size() {
+    return Answer<int>(0, [&] { return WindowInputs().fontSize; });
+}
+
 extern "C" int marupo_stamp_side() { return g_side; }
 
 // The density a PNG of the stamp at a scale writes down, in pixels per metre: the stamp's

@@ -50,15 +50,20 @@ const cases = [
 // Installed in each page before its own scripts, through the browser and not the page (whose
 // policy allows no script of a test's): how many of a canvas's pixels differ from a PNG's.
 function installComparison() {
-  window.marupoTestDiffering = async (canvas, png) => {
+  // A PNG's pixels in a canvas of their own.
+  window.marupoTestCanvasOf = async (png) => {
     const image = new Image();
     image.src = "data:image/png;base64," + png;
     await image.decode();
-    if (canvas.width !== image.width || canvas.height !== image.height) return -1;
-    const expected = document.createElement("canvas");
-    expected.width = image.width;
-    expected.height = image.height;
-    expected.getContext("2d").drawImage(image, 0, 0);
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext("2d").drawImage(image, 0, 0);
+    return canvas;
+  };
+  window.marupoTestDiffering = async (canvas, png) => {
+    const expected = await window.marupoTestCanvasOf(png);
+    if (canvas.width !== expected.width || canvas.height !== expected.height) return -1;
     const a = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     const b = expected.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let differing = 0;
@@ -199,16 +204,9 @@ async function useTheWindow(browser, origin, scratch, fail) {
   const png = fs.readFileSync(await downloaded("#marupo-save-png", "marupo.png"));
   const options = { top: "営業部AB", bottom: "経理課第", date: [2024, 5, 1], size: 10, scale: 3 };
   const expectedPng = Buffer.from(linuxPicture(options, path.join(scratch, "window-3.png")), "base64");
-  expect("the PNG's pixels at scale 3", await page.evaluate(async (png, wanted) => {
-    const image = new Image();
-    image.src = "data:image/png;base64," + png;
-    await image.decode();
-    const canvas = document.createElement("canvas");
-    canvas.width = image.width;
-    canvas.height = image.height;
-    canvas.getContext("2d").drawImage(image, 0, 0);
-    return window.marupoTestDiffering(canvas, wanted);
-  }, png.toString("base64"), expectedPng.toString("base64")), 0);
+  expect("the PNG's pixels at scale 3", await page.evaluate(async (png, wanted) =>
+    window.marupoTestDiffering(await window.marupoTestCanvasOf(png), wanted),
+  png.toString("base64"), expectedPng.toString("base64")), 0);
   const density = (bytes) => {
     const at = bytes.indexOf("pHYs");
     return at < 0 ? "none" : bytes.subarray(at + 4, at + 13).toString("hex");
@@ -250,16 +248,8 @@ async function useTheWindow(browser, origin, scratch, fail) {
       onZ(saved), onZ(windowsPng));
     const windows = fs.existsSync(windowsPng) ? fs.readFileSync(windowsPng).toString("base64") : "";
     expect("the saved file, read by marupo-render.exe under Wine", windows === "" ? "no picture" :
-      await page.evaluate(async (png, wanted) => {
-        const image = new Image();
-        image.src = "data:image/png;base64," + png;
-        await image.decode();
-        const canvas = document.createElement("canvas");
-        canvas.width = image.width;
-        canvas.height = image.height;
-        canvas.getContext("2d").drawImage(image, 0, 0);
-        return window.marupoTestDiffering(canvas, wanted);
-      }, windows, expected), 0);
+      await page.evaluate(async (png, wanted) =>
+        window.marupoTestDiffering(await window.marupoTestCanvasOf(png), wanted), windows, expected), 0);
   } else {
     console.log("  the saved file under Wine: skipped, MARUPO_WIN32_BUILD names no Windows build");
   }
@@ -314,11 +304,12 @@ async function useTheWindow(browser, origin, scratch, fail) {
 
 // A one-page document of the test's own, its cross-reference table counted as it goes: the
 // page's own entries given (box, rotation).
-function onePage(pageEntries) {
-  const bodies = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+// The catalogue's own entries and more objects, from object 5, may be given too.
+function onePage(pageEntries, catalogEntries = "", more = []) {
+  const bodies = [`<< /Type /Catalog /Pages 2 0 R ${catalogEntries}>>`, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
     `<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << >> ${pageEntries} >>`];
   const drawing = "0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f";
-  bodies.push(`<< /Length ${drawing.length} >>\nstream\n${drawing}\nendstream`);
+  bodies.push(`<< /Length ${drawing.length} >>\nstream\n${drawing}\nendstream`, ...more);
   let pdf = "%PDF-1.7\n";
   const offsets = bodies.map((body, i) => {
     const at = pdf.length;
@@ -364,9 +355,9 @@ async function stampDocuments(browser, origin, scratch, fail) {
   } catch (error) {
     fail(`PDF pages: the signed document could not be made: ${error.stderr || error}`);
   }
-  const certified = onePage(a4).toString("latin1")
-    .replace("<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Catalog /Pages 2 0 R /Perms << /DocMDP 5 0 R >> >>")
-    .replace("trailer", "5 0 obj\n<< /Type /Sig /Reference [<< /TransformMethod /DocMDP /TransformParams << /P 1 >> >>] >>\nendobj\ntrailer");
+  // Certified against any change (DocMDP at level 1).
+  const certified = onePage(a4, "/Perms << /DocMDP 5 0 R >> ", ["<< /Type /Sig /Filter /Adobe.PPKLite " +
+    "/Reference [<< /Type /SigRef /TransformMethod /DocMDP /TransformParams << /Type /TransformParams /P 1 /V /1.2 >> >>] >>"]);
   const cases = [
     { name: "a plain page", file: plain, at: [150, 20] },
     { name: "turned 90", file: file("turned-90.pdf", onePage(a4 + " /Rotate 90")), at: [250, 20] },
@@ -374,7 +365,7 @@ async function stampDocuments(browser, origin, scratch, fail) {
     { name: "a crop box", file: file("crop.pdf", onePage("/MediaBox [0 0 700 900] /CropBox [50 40 645 882]")), at: [150, 20] },
     { name: "object streams, turned", file: path.join(scratch, "streams.pdf"), at: [100, 50] },
     { name: "flattened", file: plain, at: [30, 40], flatten: true },
-    { name: "a certified document", file: file("certified.pdf", Buffer.from(certified, "latin1")), at: [10, 10], refused: true },
+    { name: "a certified document", file: file("certified.pdf", certified), at: [10, 10], refused: "certification" },
   ];
   if (signed) cases.push({ name: "signed", file: signed.file, at: [150, 20], signed });
   const epoch = "1714521600";
@@ -406,7 +397,8 @@ async function stampDocuments(browser, origin, scratch, fail) {
     let verdict;
     if (c.refused) {
       const reason = linux.errors.trim().replace(`marupo-render: --into ${c.file}: `, "");
-      verdict = stamped.refused === reason ? "refused in marupo-render's words" : `${JSON.stringify(stamped)} beside ${reason}`;
+      verdict = stamped.refused === reason && reason.includes(c.refused) ? "refused in marupo-render's words" :
+        `${JSON.stringify(stamped)} beside ${reason}`;
     } else if (!stamped.bytes) {
       verdict = `refused: ${stamped.refused}`;
     } else {
@@ -428,6 +420,111 @@ async function stampDocuments(browser, origin, scratch, fail) {
     const good = verdict.startsWith("the same") || verdict === "refused in marupo-render's words";
     console.log(`  ${c.name}: ${verdict}`);
     if (!good) fail(`PDF pages: ${c.name}`);
+  }
+  await page.close();
+}
+
+// The document in the page's viewer, as a user has it: opened, a click on the page where
+// the stamp goes, 押印して保存. The saved file is what marupo-render --into writes at the
+// place the click gave (the time of stamping and the name it derives apart), sound, and
+// poppler finds the stamp where it was shown; a refusal is said in the page, and nothing
+// saved.
+async function stampByClicking(browser, origin, scratch, fail) {
+  const downloads = path.join(scratch, "viewer-downloads");
+  fs.mkdirSync(downloads);
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(installComparison);
+  page.on("pageerror", (error) => fail(`the viewer: the page threw ${error.message}`));
+  await page.setViewport({ width: 1200, height: 1400 });
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await page.goto(`${origin}/index.html`, { waitUntil: "load" });
+  await page.evaluate(() => window.marupo);
+  const inputs = await page.evaluate(async () => (await window.marupo).windowInputs());
+  const date = inputs.date.map((n, i) => String(n).padStart(i ? 2 : 4, "0")).join("-");
+  console.log("The document in the page's viewer, stamped by a click:");
+  const a4 = "/MediaBox [0 0 595 842]";
+  const cases = [
+    { name: "a plain page", bytes: onePage(a4), click: [300, 120] },
+    { name: "turned 90", bytes: onePage(a4 + " /Rotate 90"), click: [900, 100] },
+    { name: "turned 270", bytes: onePage(a4 + " /Rotate 270"), click: [120, 500] },
+    { name: "a crop box", bytes: onePage("/MediaBox [0 0 700 900] /CropBox [50 40 645 882]"), click: [400, 400] },
+    { name: "object streams, turned", bytes: fs.readFileSync(path.join(scratch, "streams.pdf")), click: [600, 300] },
+    { name: "signed", bytes: fs.existsSync(path.join(scratch, "signed.pdf")) ? fs.readFileSync(path.join(scratch, "signed.pdf")) : null,
+      click: [500, 200], nss: `sql:${scratch}/nss` },
+    { name: "certified against changes", bytes: fs.readFileSync(path.join(scratch, "certified.pdf")), click: [200, 200], refused: true },
+  ];
+  const apart = (bytes) => bytes.toString("latin1").replace(/\/NM \(marupo-[0-9a-f]{16}\)/g, "/NM ()")
+    .replace(/\/M \(D:[^)]*\)/g, "/M ()");
+  for (const c of cases) {
+    if (!c.bytes) {
+      fail(`the viewer: ${c.name}: no document`);
+      continue;
+    }
+    const name = `viewer-${cases.indexOf(c)}.pdf`;
+    const document = path.join(scratch, name);
+    fs.writeFileSync(document, c.bytes);
+    const clear = () => page.$eval("#marupo-status", (status) => { status.textContent = ""; });
+    await clear();
+    await (await page.$("#marupo-pdf-file")).uploadFile(document);
+    await page.waitForFunction((n) => document.getElementById("marupo-status").textContent.startsWith(n), {}, name);
+    const box = await (await page.$(".marupo-pdf-page")).boundingBox();
+    await page.mouse.click(box.x + c.click[0], box.y + c.click[1]);
+    const placed = await page.$eval(".marupo-pdf-page .marupo-pdf-stamp", (s) => ({ page: s.dataset.page,
+      x: s.dataset.x, y: s.dataset.y, left: Number.parseFloat(s.style.left), top: Number.parseFloat(s.style.top) }));
+    await clear();
+    const saved = path.join(downloads, name.replace(/\.pdf$/, "") + "（押印済み）.pdf");
+    await page.click("#marupo-pdf-save");
+    await page.waitForFunction(() => /保存しました|押印できません/.test(document.getElementById("marupo-status").textContent));
+    for (let waited = 0; !c.refused && !fs.existsSync(saved) && waited < 10000; waited += 100)
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    const status = await page.$eval("#marupo-status", (s) => s.textContent);
+    if (c.refused) {
+      const good = status.includes("押印できません") && status.includes("certification") && !fs.existsSync(saved);
+      console.log(`  ${c.name}: ${good ? "refused in the page, nothing saved" : status}`);
+      if (!good) fail(`the viewer: ${c.name}`);
+      continue;
+    }
+    const checks = [];
+    const linux = path.join(scratch, "viewer-linux.pdf");
+    try {
+      execFileSync(renderer, ["--top", inputs.topText, "--bottom", inputs.bottomText, "--date", date,
+        "--font-size", String(inputs.fontSize), "--into", document, "--page", placed.page,
+        "--at", `${placed.x},${placed.y}`, "-o", linux], { env: { ...process.env, LC_ALL: "C" }, stdio: "ignore" });
+    } catch (error) {
+      checks.push("marupo-render refused the place");
+    }
+    const bytes = fs.existsSync(saved) ? fs.readFileSync(saved) : Buffer.alloc(0);
+    if (!fs.existsSync(linux) || apart(bytes) !== apart(fs.readFileSync(linux))) checks.push("not marupo-render's bytes");
+    if (!bytes.subarray(0, c.bytes.length).equals(c.bytes)) checks.push("not an update of the document");
+    try {
+      execFileSync("qpdf", ["--check", saved], { stdio: "ignore" });
+    } catch (error) {
+      checks.push("qpdf --check finds fault");
+    }
+    if (c.nss && !execFileSync("sh", ["-c", `pdfsig -nssdir ${c.nss} '${saved}' 2>/dev/null || true`]).toString()
+      .includes("Signature is Valid")) checks.push("the signature no longer valid");
+    // Where poppler draws the stamp's red, at the page's own pixels.
+    execFileSync("pdftocairo", ["-png", "-r", "96", "-cropbox", "-singlefile", saved, path.join(scratch, "viewer")]);
+    const ink = await page.evaluate(async (png) => {
+      const canvas = await window.marupoTestCanvasOf(png);
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let left = Infinity, top = Infinity;
+      for (let y = 0; y < canvas.height; y++)
+        for (let x = 0; x < canvas.width; x++) {
+          const i = (y * canvas.width + x) * 4;
+          if (data[i] > 180 && data[i + 1] < 90 && data[i + 2] < 90) {
+            left = Math.min(left, x);
+            top = Math.min(top, y);
+          }
+        }
+      return { left, top };
+    }, fs.readFileSync(path.join(scratch, "viewer.png")).toString("base64"));
+    if (Math.abs(ink.left - placed.left) > 1 || Math.abs(ink.top - placed.top) > 1)
+      checks.push(`poppler's stamp at ${ink.left},${ink.top}, shown at ${placed.left},${placed.top}`);
+    console.log(`  ${c.name}: ${checks.length ? "FAILED " + checks.join("; ") :
+      `at ${Number(placed.x).toFixed(1)},${Number(placed.y).toFixed(1)} mm, marupo-render's bytes, sound, where it was shown${c.nss ? ", still signed" : ""}`}`);
+    if (checks.length) fail(`the viewer: ${c.name}`);
   }
   await page.close();
 }
@@ -472,6 +569,7 @@ async function main() {
     }
     await useTheWindow(browser, origin, scratch, fail);
     await stampDocuments(browser, origin, scratch, fail);
+    await stampByClicking(browser, origin, scratch, fail);
   } finally {
     await browser.close();
     server.close();
