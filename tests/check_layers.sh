@@ -18,7 +18,7 @@ below() {
     pdf) echo "system graphics" ;;
     ui) echo "system graphics widgets stamp settings" ;;
     cli) echo "system graphics stamp settings pdf" ;;
-    web) echo "system graphics widgets stamp settings ui" ;;
+    web) echo "system graphics widgets stamp settings pdf ui" ;;
     esac
 }
 is_backend() {
