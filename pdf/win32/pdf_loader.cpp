@@ -18,9 +18,13 @@ PdfModuleEntry LoadPdfModuleEntry() {
         return EPdfModuleMissing(
             Filled(Tr("the PDF stamping module cannot be loaded: {1}"), {path + ": " + reason}));
     };
-    HMODULE module =
-        LoadLibraryExW(WideOf(path).c_str(), nullptr,
-                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const std::wstring file = WideOf(path);
+    HMODULE module = LoadLibraryExW(
+        file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Windows 7 without its update KB2533623 knows none of those flags: the full path with
+    // the search starting in the module's folder, where what it needs is the system's own.
+    if (!module && GetLastError() == ERROR_INVALID_PARAMETER)
+        module = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) throw missing(LastWin32Error().message());
     if (FARPROC entry = GetProcAddress(module, kPdfModuleEntry))
         return reinterpret_cast<PdfModuleEntry>(reinterpret_cast<void*>(entry));
