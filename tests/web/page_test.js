@@ -435,6 +435,11 @@ async function stampByClicking(browser, origin, scratch, fail) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(installComparison);
   page.on("pageerror", (error) => fail(`the viewer: the page threw ${error.message}`));
+  page.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin + "/") && !/^(data|blob):/.test(url))
+      fail(`the viewer: a request beyond the page's own files: ${url}`);
+  });
   await page.setViewport({ width: 1200, height: 1400 });
   const session = await browser.target().createCDPSession();
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
