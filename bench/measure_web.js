@@ -106,7 +106,7 @@ async function main() {
           times.push(performance.now() - start);
           if (blob.size <= bytes.length) throw new Error("nothing appended");
         }
-        return times;
+        return { times, memory: await marupo.pdfMemory(), size: bytes.length };
       }, megabytes, megabytes > 10 ? 3 : runs);
     }
     await browser.close();
@@ -119,8 +119,9 @@ async function main() {
   console.log(`| navigation to the window, cold | ${median(toWindow).toFixed(0)} ms |`);
   console.log(`| navigation to the first stamp, cold | ${median(toStamp).toFixed(0)} ms |`);
   console.log(`| a repaint in the page (the stamp drawn and handed to a canvas) | ${median(repaint).toFixed(3)} ms |`);
-  console.log(`| a 1 MB document stamped in the page (the first time with the PDF module's loading) | ${stamping[1][0].toFixed(0)} ms, then ${median(stamping[1].slice(1)).toFixed(0)} ms |`);
-  console.log(`| a 50 MB document stamped in the page | ${median(stamping[50]).toFixed(0)} ms |`);
+  console.log(`| a 1 MB document stamped in the page (the first time with the PDF module's loading) | ${stamping[1].times[0].toFixed(0)} ms, then ${median(stamping[1].times.slice(1)).toFixed(0)} ms |`);
+  console.log(`| a 50 MB document stamped in the page | ${median(stamping[50].times).toFixed(0)} ms |`);
+  console.log(`| the PDF module's memory after the 50 MB document | ${(stamping[50].memory / 1e6).toFixed(0)} MB, ${(stamping[50].memory / stamping[50].size).toFixed(2)} times the file |`);
 }
 
 main().catch((error) => {

@@ -180,7 +180,10 @@ window.marupo = MarupoModule({ preRun: [withFace] }).then((module) => {
       fontSize: module.ccall("marupo_window_font_size", "number", [], []),
     };
   };
-  return { draw, stampPdf, pdfPages, windowStamp, windowInputs };
+  // The PDF module's memory in bytes, which wasm never gives back: how much the largest
+  // document stamped so far took.
+  const pdfMemory = async () => (await loadPdfModule()).HEAPU8.length;
+  return { draw, stampPdf, pdfPages, pdfMemory, windowStamp, windowInputs };
 });
 
 // The settings file as a file: marupo.ini as the page keeps it, saved byte for byte (the
