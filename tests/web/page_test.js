@@ -451,6 +451,8 @@ async function stampByClicking(browser, origin, scratch, fail) {
   const a4 = "/MediaBox [0 0 595 842]";
   const cases = [
     { name: "a plain page", bytes: onePage(a4), click: [300, 120] },
+    { name: "a plain page, the stamp dragged and made 30 mm", bytes: onePage(a4), click: [300, 120],
+      drag: [150, 260], size: "30" },
     { name: "turned 90", bytes: onePage(a4 + " /Rotate 90"), click: [900, 100] },
     { name: "turned 270", bytes: onePage(a4 + " /Rotate 270"), click: [120, 500] },
     { name: "a crop box", bytes: onePage("/MediaBox [0 0 700 900] /CropBox [50 40 645 882]"), click: [400, 400] },
@@ -473,8 +475,18 @@ async function stampByClicking(browser, origin, scratch, fail) {
     await clear();
     await (await page.$("#marupo-pdf-file")).uploadFile(document);
     await page.waitForFunction((n) => document.getElementById("marupo-status").textContent.startsWith(n), {}, name);
+    await page.$eval("#marupo-pdf-size", (field, size) => {
+      field.value = size;
+      field.dispatchEvent(new Event("change"));
+    }, c.size || "20.1");
     const box = await (await page.$(".marupo-pdf-page")).boundingBox();
     await page.mouse.click(box.x + c.click[0], box.y + c.click[1]);
+    if (c.drag) {
+      await page.mouse.move(box.x + c.click[0], box.y + c.click[1]);
+      await page.mouse.down();
+      await page.mouse.move(box.x + c.drag[0], box.y + c.drag[1], { steps: 8 });
+      await page.mouse.up();
+    }
     const placed = await page.$eval(".marupo-pdf-page .marupo-pdf-stamp", (s) => ({ page: s.dataset.page,
       x: s.dataset.x, y: s.dataset.y, left: Number.parseFloat(s.style.left), top: Number.parseFloat(s.style.top) }));
     await clear();
@@ -491,11 +503,18 @@ async function stampByClicking(browser, origin, scratch, fail) {
       continue;
     }
     const checks = [];
+    if (c.drag) {
+      const side = Number(c.size) * 96 / 25.4;
+      const middle = [placed.left + side / 2, placed.top + side / 2];
+      if (Math.abs(middle[0] - c.drag[0]) > 1 || Math.abs(middle[1] - c.drag[1]) > 1)
+        checks.push(`dragged to ${middle.map(Math.round)}, not ${c.drag}`);
+    }
     const linux = path.join(scratch, "viewer-linux.pdf");
     try {
       execFileSync(renderer, ["--top", inputs.topText, "--bottom", inputs.bottomText, "--date", date,
         "--font-size", String(inputs.fontSize), "--into", document, "--page", placed.page,
-        "--at", `${placed.x},${placed.y}`, "-o", linux], { env: { ...process.env, LC_ALL: "C" }, stdio: "ignore" });
+        "--at", `${placed.x},${placed.y}`, "--size", c.size || "20.1", "-o", linux],
+      { env: { ...process.env, LC_ALL: "C" }, stdio: "ignore" });
     } catch (error) {
       checks.push("marupo-render refused the place");
     }
