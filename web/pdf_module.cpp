@@ -12,11 +12,18 @@
 #include "stamp/draw_stamp.h"
 #include "system/cp932.h"
 #include "system/exception.h"
+#include "system/messages.h"
 
 namespace {
 
 std::string g_update;
 std::string g_error;
+
+// The refusals in the browser's language, from the catalog the module carries.
+void UseTheLanguageOnce() {
+    static const bool used = (marupo::UseTheUsersLanguage(), true);
+    (void)used;
+}
 std::vector<double> g_sizes;
 
 }  // namespace
@@ -34,6 +41,7 @@ extern "C" const char* marupo_stamp_pdf(const std::uint8_t* document, int length
     using namespace marupo;
     g_error.clear();
     g_update.clear();
+    UseTheLanguageOnce();
     try {
         if (*sourceDateEpoch)
             setenv("SOURCE_DATE_EPOCH", sourceDateEpoch, 1);
@@ -47,7 +55,8 @@ extern "C" const char* marupo_stamp_pdf(const std::uint8_t* document, int length
         const PdfStampPlace place{page, leftMillimetres, topMillimetres, sizeMillimetres,
                                   flatten != 0};
         g_update = StampIntoPdf(
-            std::string_view(reinterpret_cast<const char*>(document), static_cast<std::size_t>(length)),
+            std::string_view(reinterpret_cast<const char*>(document),
+                             static_cast<std::size_t>(length)),
             picture->Drawing(), place,
             StampNoteOf(FromAnsi(dateText), FromAnsi(inputs.topText), FromAnsi(inputs.bottomText)));
         return g_update.data();
@@ -68,6 +77,7 @@ extern "C" int marupo_update_length() { return static_cast<int>(g_update.size())
 // where the document cannot be stamped as it stands, marupo_error() saying why.
 extern "C" int marupo_pdf_pages(const std::uint8_t* document, int length) {
     g_error.clear();
+    UseTheLanguageOnce();
     g_sizes.clear();
     try {
         for (const marupo::PdfPageSize& size : marupo::PdfPageSizes(std::string_view(

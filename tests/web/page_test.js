@@ -434,6 +434,10 @@ async function stampByClicking(browser, origin, scratch, fail) {
   fs.mkdirSync(downloads);
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(installComparison);
+  // A Japanese browser, whose user reads the refusals in Japanese.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, "languages", { get: () => ["ja-JP", "ja"] });
+  });
   page.on("pageerror", (error) => fail(`the viewer: the page threw ${error.message}`));
   page.on("request", (request) => {
     const url = request.url();
@@ -497,8 +501,8 @@ async function stampByClicking(browser, origin, scratch, fail) {
       await new Promise((resolve) => setTimeout(resolve, 100));
     const status = await page.$eval("#marupo-status", (s) => s.textContent);
     if (c.refused) {
-      const good = status.includes("押印できません") && status.includes("certification") && !fs.existsSync(saved);
-      console.log(`  ${c.name}: ${good ? "refused in the page, nothing saved" : status}`);
+      const good = status.includes("押印できません") && status.includes("証明付き") && !fs.existsSync(saved);
+      console.log(`  ${c.name}: ${good ? `refused in the page in Japanese (${status}), nothing saved` : status}`);
       if (!good) fail(`the viewer: ${c.name}`);
       continue;
     }
