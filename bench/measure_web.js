@@ -109,6 +109,38 @@ async function main() {
         return { times, memory: await marupo.pdfMemory(), size: bytes.length };
       }, megabytes, megabytes > 10 ? 3 : runs);
     }
+    // From a click on 押印して保存 to the stamped file on the disk, for the same documents
+    // opened in the page's viewer.
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "marupo-bench-downloads-"));
+    const session = await browser.target().createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    for (const megabytes of [1, 50]) {
+      const padding = "%".padEnd(99, "x") + "\n";
+      const content = "0 0 1 rg 100 300 200 60 re f\n" + padding.repeat(Math.floor(megabytes * 1e6 / 100));
+      const bodies = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << >> >>",
+        `<< /Length ${content.length} >>\nstream\n${content}\nendstream`];
+      let pdf = "%PDF-1.7\n";
+      const offsets = bodies.map((body, i) => { const at = pdf.length; pdf += `${i + 1} 0 obj\n${body}\nendobj\n`; return at; });
+      const table = pdf.length;
+      pdf += "xref\n0 5\n0000000000 65535 f \n" + offsets.map((at) => `${String(at).padStart(10, "0")} 00000 n \n`).join("");
+      pdf += `trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n${table}\n%%EOF\n`;
+      const name = `bench-${megabytes}.pdf`;
+      const document = path.join(downloads, name);
+      fs.writeFileSync(document, pdf, "latin1");
+      await page.$eval("#marupo-status", (status) => { status.textContent = ""; });
+      await (await page.$("#marupo-pdf-file")).uploadFile(document);
+      await page.waitForFunction((n) => document.getElementById("marupo-status").textContent.startsWith(n), { timeout: 120000 }, name);
+      const box = await (await page.$(".marupo-pdf-page")).boundingBox();
+      await page.mouse.click(box.x + 300, box.y + 120);
+      const saved = path.join(downloads, `bench-${megabytes}（押印済み）.pdf`);
+      const start = Date.now();
+      await page.click("#marupo-pdf-save");
+      while (!(fs.existsSync(saved) && fs.statSync(saved).size > pdf.length)) await new Promise((r) => setTimeout(r, 5));
+      stamping[megabytes].toFile = Date.now() - start;
+      await page.waitForFunction(() => document.getElementById("marupo-status").textContent.includes("保存しました"), { timeout: 120000 });
+    }
+    fs.rmSync(downloads, { recursive: true, force: true });
     await browser.close();
   }
   server.close();
@@ -121,6 +153,7 @@ async function main() {
   console.log(`| a repaint in the page (the stamp drawn and handed to a canvas) | ${median(repaint).toFixed(3)} ms |`);
   console.log(`| a 1 MB document stamped in the page (the first time with the PDF module's loading) | ${stamping[1].times[0].toFixed(0)} ms, then ${median(stamping[1].times.slice(1)).toFixed(0)} ms |`);
   console.log(`| a 50 MB document stamped in the page | ${median(stamping[50].times).toFixed(0)} ms |`);
+  console.log(`| a click on 押印して保存 to the stamped file on the disk, 1 MB / 50 MB | ${stamping[1].toFile} ms / ${stamping[50].toFile} ms |`);
   console.log(`| the PDF module's memory after the 50 MB document | ${(stamping[50].memory / 1e6).toFixed(0)} MB, ${(stamping[50].memory / stamping[50].size).toFixed(2)} times the file |`);
 }
 
