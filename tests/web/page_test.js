@@ -306,9 +306,12 @@ async function useTheWindow(browser, origin, scratch, fail) {
 // page's own entries given (box, rotation).
 // The catalogue's own entries and more objects, from object 5, may be given too.
 function onePage(pageEntries, catalogEntries = "", more = []) {
+  return onePageWithContent(pageEntries, "0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f",
+    catalogEntries, more);
+}
+function onePageWithContent(pageEntries, drawing, catalogEntries = "", more = []) {
   const bodies = [`<< /Type /Catalog /Pages 2 0 R ${catalogEntries}>>`, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
     `<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << >> ${pageEntries} >>`];
-  const drawing = "0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f";
   bodies.push(`<< /Length ${drawing.length} >>\nstream\n${drawing}\nendstream`, ...more);
   let pdf = "%PDF-1.7\n";
   const offsets = bodies.map((body, i) => {
@@ -453,6 +456,15 @@ async function stampByClicking(browser, origin, scratch, fail) {
   const date = inputs.date.map((n, i) => String(n).padStart(i ? 2 : 4, "0")).join("-");
   console.log("The document in the page's viewer, stamped by a click:");
   const a4 = "/MediaBox [0 0 595 842]";
+  const two = path.join(scratch, "two-pages.pdf");
+  execFileSync("qpdf", ["--empty", "--pages", path.join(scratch, "plain.pdf"), path.join(scratch, "turned-90.pdf"), "--", two]);
+  const twoPages = fs.readFileSync(two);
+  // A page whose content is padded out to 50 MB.
+  const large = (() => {
+    const drawing = "0 0 1 RG 6 w 0 0 2000 2000 re S 0 0 1 rg 100 300 200 60 re f";
+    const padded = drawing + "\n" + ("%".padEnd(99, "x") + "\n").repeat(500000);
+    return onePageWithContent(a4, padded);
+  })();
   const cases = [
     { name: "a plain page", bytes: onePage(a4), click: [300, 120] },
     { name: "a plain page, the stamp dragged and made 30 mm", bytes: onePage(a4), click: [300, 120],
@@ -463,6 +475,8 @@ async function stampByClicking(browser, origin, scratch, fail) {
     { name: "object streams, turned", bytes: fs.readFileSync(path.join(scratch, "streams.pdf")), click: [600, 300] },
     { name: "signed", bytes: fs.existsSync(path.join(scratch, "signed.pdf")) ? fs.readFileSync(path.join(scratch, "signed.pdf")) : null,
       click: [500, 200], nss: `sql:${scratch}/nss` },
+    { name: "two pages, the stamp on the second", bytes: twoPages, click: [250, 300], page: 2 },
+    { name: "a document of 50 MB", bytes: large, click: [300, 400], memory: true },
     { name: "certified against changes", bytes: fs.readFileSync(path.join(scratch, "certified.pdf")), click: [200, 200], refused: true },
   ];
   const apart = (bytes) => bytes.toString("latin1").replace(/\/NM \(marupo-[0-9a-f]{16}\)/g, "/NM ()")
@@ -483,7 +497,9 @@ async function stampByClicking(browser, origin, scratch, fail) {
       field.value = size;
       field.dispatchEvent(new Event("change"));
     }, c.size || "20.1");
-    const box = await (await page.$(".marupo-pdf-page")).boundingBox();
+    const pageBox = (await page.$$(".marupo-pdf-page"))[(c.page || 1) - 1];
+    await pageBox.scrollIntoView();
+    const box = await pageBox.boundingBox();
     await page.mouse.click(box.x + c.click[0], box.y + c.click[1]);
     if (c.drag) {
       await page.mouse.move(box.x + c.click[0], box.y + c.click[1]);
@@ -507,6 +523,11 @@ async function stampByClicking(browser, origin, scratch, fail) {
       continue;
     }
     const checks = [];
+    if (placed.page !== String(c.page || 1)) checks.push(`the stamp set on page ${placed.page}`);
+    if (c.memory) {
+      const memory = await page.evaluate(async () => (await window.marupo).pdfMemory());
+      if (memory > 2 * c.bytes.length) checks.push(`the PDF module took ${memory} bytes, more than twice the file`);
+    }
     if (c.drag) {
       const side = Number(c.size) * 96 / 25.4;
       const middle = [placed.left + side / 2, placed.top + side / 2];
@@ -518,7 +539,7 @@ async function stampByClicking(browser, origin, scratch, fail) {
       execFileSync(renderer, ["--top", inputs.topText, "--bottom", inputs.bottomText, "--date", date,
         "--font-size", String(inputs.fontSize), "--into", document, "--page", placed.page,
         "--at", `${placed.x},${placed.y}`, "--size", c.size || "20.1", "-o", linux],
-      { env: { ...process.env, LC_ALL: "C" }, stdio: "ignore" });
+      { env: { ...process.env, LC_ALL: "C" }, stdio: "ignore", maxBuffer: 1 << 30 });
     } catch (error) {
       checks.push("marupo-render refused the place");
     }
@@ -533,7 +554,8 @@ async function stampByClicking(browser, origin, scratch, fail) {
     if (c.nss && !execFileSync("sh", ["-c", `pdfsig -nssdir ${c.nss} '${saved}' 2>/dev/null || true`]).toString()
       .includes("Signature is Valid")) checks.push("the signature no longer valid");
     // Where poppler draws the stamp's red, at the page's own pixels.
-    execFileSync("pdftocairo", ["-png", "-r", "96", "-cropbox", "-singlefile", saved, path.join(scratch, "viewer")]);
+    execFileSync("pdftocairo", ["-png", "-r", "96", "-cropbox", "-f", placed.page, "-l", placed.page, "-singlefile",
+      saved, path.join(scratch, "viewer")]);
     const ink = await page.evaluate(async (png) => {
       const canvas = await window.marupoTestCanvasOf(png);
       const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
@@ -551,7 +573,7 @@ async function stampByClicking(browser, origin, scratch, fail) {
     if (Math.abs(ink.left - placed.left) > 1 || Math.abs(ink.top - placed.top) > 1)
       checks.push(`poppler's stamp at ${ink.left},${ink.top}, shown at ${placed.left},${placed.top}`);
     console.log(`  ${c.name}: ${checks.length ? "FAILED " + checks.join("; ") :
-      `at ${Number(placed.x).toFixed(1)},${Number(placed.y).toFixed(1)} mm, marupo-render's bytes, sound, where it was shown${c.nss ? ", still signed" : ""}`}`);
+      `on page ${placed.page} at ${Number(placed.x).toFixed(1)},${Number(placed.y).toFixed(1)} mm, marupo-render's bytes, sound, where it was shown${c.nss ? ", still signed" : ""}`}`);
     if (checks.length) fail(`the viewer: ${c.name}`);
   }
   await page.close();
