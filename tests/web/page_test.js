@@ -455,6 +455,17 @@ async function stampByClicking(browser, origin, scratch, fail) {
   const inputs = await page.evaluate(async () => (await window.marupo).windowInputs());
   const date = inputs.date.map((n, i) => String(n).padStart(i ? 2 : 4, "0")).join("-");
   console.log("The document in the page's viewer, stamped by a click:");
+  // A document dropped onto the page opens as one chosen does.
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], "dropped.pdf",
+      { type: "application/pdf" }));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, onePage("/MediaBox [0 0 595 842]").toString("base64"));
+  await page.waitForFunction(() => document.getElementById("marupo-status").textContent.startsWith("dropped.pdf"));
+  const dropped = await page.$$eval(".marupo-pdf-page", (pages) => pages.length);
+  console.log(`  a document dropped onto the page: ${dropped === 1 ? "opened, its page shown" : `${dropped} pages shown`}`);
+  if (dropped !== 1) fail("the viewer: a dropped document");
   const a4 = "/MediaBox [0 0 595 842]";
   const two = path.join(scratch, "two-pages.pdf");
   execFileSync("qpdf", ["--empty", "--pages", path.join(scratch, "plain.pdf"), path.join(scratch, "turned-90.pdf"), "--", two]);
@@ -524,6 +535,16 @@ async function stampByClicking(browser, origin, scratch, fail) {
     }
     const checks = [];
     if (placed.page !== String(c.page || 1)) checks.push(`the stamp set on page ${placed.page}`);
+    // The saved document shown again as pdf.js reads it: its annotation, drawn by the viewer.
+    const redShown = await page.evaluate((placed, side) => {
+      const canvas = document.querySelectorAll(".marupo-pdf-page canvas")[Number(placed.page) - 1];
+      if (!canvas || document.querySelector(".marupo-pdf-page .marupo-pdf-stamp")) return -1;
+      const data = canvas.getContext("2d").getImageData(placed.left, placed.top, side, side).data;
+      let red = 0;
+      for (let i = 0; i < data.length; i += 4) red += data[i] > 180 && data[i + 1] < 90 && data[i + 2] < 90 ? 1 : 0;
+      return red;
+    }, placed, Math.round(Number(c.size || 20.1) * 96 / 25.4));
+    if (redShown < 100) checks.push(`the document read back shows ${redShown} red pixels where the stamp is`);
     if (c.memory) {
       const memory = await page.evaluate(async () => (await window.marupo).pdfMemory());
       if (memory > 2 * c.bytes.length) checks.push(`the PDF module took ${memory} bytes, more than twice the file`);
