@@ -56,6 +56,10 @@ const withFace = (module) => {
     module.FS.mkdir("/faces");
     module.FS.writeFile("/faces/marupo-mincho.ttf", bytes);
     module.removeRunDependency("face");
+  }, (error) => {
+    // Without its face the module cannot start: the page says so instead of waiting.
+    document.getElementById("marupo-status").textContent =
+      `印影の書体 (face.js) を読み込めません: ${error.message}`;
   });
 };
 
