@@ -27,6 +27,21 @@ function serve() {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// A document of one page whose content is padded out to so many megabytes.
+function paddedDocument(megabytes) {
+  const padding = "%".padEnd(99, "x") + "\n";
+  const content = "0 0 1 rg 100 300 200 60 re f\n" + padding.repeat(Math.floor(megabytes * 1e6 / 100));
+  const bodies = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << >> >>",
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`];
+  let pdf = "%PDF-1.7\n";
+  const offsets = bodies.map((body, i) => { const at = pdf.length; pdf += `${i + 1} 0 obj\n${body}\nendobj\n`; return at; });
+  const table = pdf.length;
+  pdf += "xref\n0 5\n0000000000 65535 f \n" + offsets.map((at) => `${String(at).padStart(10, "0")} 00000 n \n`).join("");
+  pdf += `trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n${table}\n%%EOF\n`;
+  return Buffer.from(pdf, "latin1");
+}
+
 async function main() {
   // The page's own files, and apart from them the PDF module, which only a document brings.
   const weigh = (names) => names.reduce(([raw, packed], name) => {
@@ -85,19 +100,9 @@ async function main() {
     const page = await browser.newPage();
     await page.goto(address, { waitUntil: "load" });
     for (const megabytes of [1, 50]) {
-      stamping[megabytes] = await page.evaluate(async (megabytes, runs) => {
+      stamping[megabytes] = await page.evaluate(async (pdf, runs) => {
         const marupo = await window.marupo;
-        const padding = "%".padEnd(99, "x") + "\n";
-        const content = "0 0 1 rg 100 300 200 60 re f\n" + padding.repeat(Math.floor(megabytes * 1e6 / 100));
-        const bodies = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << >> >>",
-          `<< /Length ${content.length} >>\nstream\n${content}\nendstream`];
-        let pdf = "%PDF-1.7\n";
-        const offsets = bodies.map((body, i) => { const at = pdf.length; pdf += `${i + 1} 0 obj\n${body}\nendobj\n`; return at; });
-        const table = pdf.length;
-        pdf += `xref\n0 5\n0000000000 65535 f \n` + offsets.map((at) => `${String(at).padStart(10, "0")} 00000 n \n`).join("");
-        pdf += `trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n${table}\n%%EOF\n`;
-        const bytes = new TextEncoder().encode(pdf);
+        const bytes = Uint8Array.from(atob(pdf), (c) => c.charCodeAt(0));
         const times = [];
         for (let n = 0; n < runs; n++) {
           const start = performance.now();
@@ -107,7 +112,7 @@ async function main() {
           if (blob.size <= bytes.length) throw new Error("nothing appended");
         }
         return { times, memory: await marupo.pdfMemory(), size: bytes.length };
-      }, megabytes, megabytes > 10 ? 3 : runs);
+      }, paddedDocument(megabytes).toString("base64"), megabytes > 10 ? 3 : runs);
     }
     // From a click on 押印して保存 to the stamped file on the disk, for the same documents
     // opened in the page's viewer.
@@ -115,19 +120,10 @@ async function main() {
     const session = await browser.target().createCDPSession();
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
     for (const megabytes of [1, 50]) {
-      const padding = "%".padEnd(99, "x") + "\n";
-      const content = "0 0 1 rg 100 300 200 60 re f\n" + padding.repeat(Math.floor(megabytes * 1e6 / 100));
-      const bodies = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << >> >>",
-        `<< /Length ${content.length} >>\nstream\n${content}\nendstream`];
-      let pdf = "%PDF-1.7\n";
-      const offsets = bodies.map((body, i) => { const at = pdf.length; pdf += `${i + 1} 0 obj\n${body}\nendobj\n`; return at; });
-      const table = pdf.length;
-      pdf += "xref\n0 5\n0000000000 65535 f \n" + offsets.map((at) => `${String(at).padStart(10, "0")} 00000 n \n`).join("");
-      pdf += `trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n${table}\n%%EOF\n`;
+      const pdf = paddedDocument(megabytes);
       const name = `bench-${megabytes}.pdf`;
       const document = path.join(downloads, name);
-      fs.writeFileSync(document, pdf, "latin1");
+      fs.writeFileSync(document, pdf);
       await page.$eval("#marupo-status", (status) => { status.textContent = ""; });
       await (await page.$("#marupo-pdf-file")).uploadFile(document);
       await page.waitForFunction((n) => document.getElementById("marupo-status").textContent.startsWith(n), { timeout: 120000 }, name);

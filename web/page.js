@@ -30,6 +30,11 @@ function withDensity(png, perMetre) {
   return out;
 }
 
+// A word for the user in the page's status line.
+function say(text) {
+  document.getElementById("marupo-status").textContent = text;
+}
+
 function download(blob, name) {
   const link = document.createElement("a");
   link.href = URL.createObjectURL(blob);
@@ -58,8 +63,7 @@ const withFace = (module) => {
     module.removeRunDependency("face");
   }, (error) => {
     // Without its face the module cannot start: the page says so instead of waiting.
-    document.getElementById("marupo-status").textContent =
-      `印影の書体 (face.js) を読み込めません: ${error.message}`;
+    say(`印影の書体 (face.js) を読み込めません: ${error.message}`);
   });
 };
 
@@ -125,32 +129,34 @@ async function pdfPages(bytes) {
 }
 
 window.marupo = MarupoModule({ preRun: [withFace] }).then((module) => {
-  const draw = (top, bottom, year, month, day, fontSize, scale, pattern = "") => {
-    const pixels = module.ccall("marupo_stamp_pixels", "number",
-      ["string", "string", "number", "number", "number", "number", "number", "string"],
-      [top, bottom, year, month, day, fontSize, scale, pattern]);
-    if (!pixels) throw new Error(module.UTF8ToString(module.ccall("marupo_error", "number", [], [])));
-    const side = module.ccall("marupo_stamp_side", "number", [], []);
-    const canvas = document.createElement("canvas");
-    canvas.width = canvas.height = side;
-    const image = new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(pixels, pixels + side * side * 4)), side, side);
-    canvas.getContext("2d").putImageData(image, 0, 0);
-    return canvas;
-  };
   const failure = () => module.UTF8ToString(module.ccall("marupo_error", "number", [], []));
-  const say = (text) => { document.getElementById("marupo-status").textContent = text; };
-  // The window's stamp as the button would make it now: a PNG at the scale chosen, its
-  // density written, or SVG shapes.
-  document.getElementById("marupo-save-png").addEventListener("click", (event) => {
-    event.preventDefault();
-    const scale = Number(document.getElementById("marupo-png-scale").value);
-    const pixels = module.ccall("marupo_window_pixels", "number", ["number"], [scale]);
-    if (!pixels) return say(failure());
+  // The picture the module just drew (its RGBA bytes at pixels), in a canvas of its own.
+  const canvasOf = (pixels) => {
+    if (!pixels) throw new Error(failure());
     const side = module.ccall("marupo_stamp_side", "number", [], []);
     const canvas = document.createElement("canvas");
     canvas.width = canvas.height = side;
     canvas.getContext("2d").putImageData(
       new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(pixels, pixels + side * side * 4)), side, side), 0, 0);
+    return canvas;
+  };
+  const draw = (top, bottom, year, month, day, fontSize, scale, pattern = "") =>
+    canvasOf(module.ccall("marupo_stamp_pixels", "number",
+      ["string", "string", "number", "number", "number", "number", "number", "string"],
+      [top, bottom, year, month, day, fontSize, scale, pattern]));
+  // The window's stamp now, as its button would make it, in a canvas at a scale.
+  const windowStamp = (scale) => canvasOf(module.ccall("marupo_window_pixels", "number", ["number"], [scale]));
+  // The window's stamp as the button would make it now: a PNG at the scale chosen, its
+  // density written, or SVG shapes.
+  document.getElementById("marupo-save-png").addEventListener("click", (event) => {
+    event.preventDefault();
+    const scale = Number(document.getElementById("marupo-png-scale").value);
+    let canvas;
+    try {
+      canvas = windowStamp(scale);
+    } catch (error) {
+      return say(error.message);
+    }
     const perMetre = module.ccall("marupo_pixels_per_metre", "number", ["number"], [scale]);
     canvas.toBlob(async (blob) => {
       const png = withDensity(new Uint8Array(await blob.arrayBuffer()), perMetre);
@@ -163,17 +169,6 @@ window.marupo = MarupoModule({ preRun: [withFace] }).then((module) => {
     if (!svg) return say(failure());
     download(new Blob([module.UTF8ToString(svg)], { type: "image/svg+xml" }), "marupo.svg");
   });
-  // The window's stamp now, as its button would make it, in a canvas at a scale.
-  const windowStamp = (scale) => {
-    const pixels = module.ccall("marupo_window_pixels", "number", ["number"], [scale]);
-    if (!pixels) throw new Error(failure());
-    const side = module.ccall("marupo_stamp_side", "number", [], []);
-    const canvas = document.createElement("canvas");
-    canvas.width = canvas.height = side;
-    canvas.getContext("2d").putImageData(
-      new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(pixels, pixels + side * side * 4)), side, side), 0, 0);
-    return canvas;
-  };
   // What the window's fields hold now, as stampPdf takes it.
   const windowInputs = () => {
     const date = module.ccall("marupo_window_date", "number", [], []);
@@ -196,7 +191,6 @@ window.marupo = MarupoModule({ preRun: [withFace] }).then((module) => {
 (() => {
   const kItem = "marupo.ini";
   const kLargest = 64 * 1024;
-  const say = (text) => { document.getElementById("marupo-status").textContent = text; };
   const save = document.getElementById("marupo-save-settings");
   const load = document.getElementById("marupo-load-settings");
   const file = document.getElementById("marupo-settings-file");

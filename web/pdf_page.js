@@ -12,7 +12,6 @@
   const sizeField = document.getElementById("marupo-pdf-size");
   const saveButton = document.getElementById("marupo-pdf-save");
   const pagesBox = document.getElementById("marupo-pdf-pages");
-  const say = (text) => { document.getElementById("marupo-status").textContent = text; };
 
   let opened = null;  // { name, bytes, sizes }
   let stamp = null;   // the stamp's picture, an <img> over the page it is on
@@ -62,6 +61,13 @@
              y: clamp((event.clientY - box.top) / kPixelsPerMillimetre - half, size.height - 2 * half) };
   };
 
+  // Where the stamp is set, on the stamp's picture, for whoever reads the page.
+  const notePlace = () => {
+    stamp.dataset.page = String(placed.page);
+    stamp.dataset.x = String(placed.x);
+    stamp.dataset.y = String(placed.y);
+  };
+
   const show = async (bytes) => {
     const pdfjsLib = await pdfjs();
     const document_ = await pdfjsLib.getDocument({ data: bytes.slice(), isEvalSupported: false }).promise;
@@ -95,16 +101,12 @@
         pageBox.marupoDragging = true;
         pageBox.setPointerCapture(event.pointerId);
         saveButton.disabled = false;
-        stamp.dataset.page = String(placed.page);
-        stamp.dataset.x = String(placed.x);
-        stamp.dataset.y = String(placed.y);
+        notePlace();
       });
-      const drop = (event) => {
+      const drop = () => {
         if (!pageBox.marupoDragging) return;
         pageBox.marupoDragging = false;
-        stamp.dataset.page = String(placed.page);
-        stamp.dataset.x = String(placed.x);
-        stamp.dataset.y = String(placed.y);
+        notePlace();
       };
       pageBox.addEventListener("pointerup", drop);
       pageBox.addEventListener("pointercancel", drop);
@@ -169,7 +171,7 @@
     link.remove();
     // What others will see: the stamped document as pdf.js reads it back.
     const bytes = new Uint8Array(await stamped.arrayBuffer());
-    opened = { ...opened, bytes, sizes: await marupo.pdfPages(bytes) };
+    opened = { ...opened, bytes };  // a stamp changes no page's size
     placed = null;
     saveButton.disabled = true;
     stamp.remove();
