@@ -65,6 +65,15 @@ FcPattern* MatchIn(FcConfig* configuration, const std::string& family) {
 // other names.
 }  // namespace
 
+std::optional<std::pair<std::string, int>> PackagedFontFileFor(const std::string& family) {
+    // Debian's fonts-ipafont-mincho and fonts-ipafont-gothic, which the package depends on.
+    if (family == "IPAMincho")
+        return std::pair<std::string, int>("/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf", 0);
+    if (family == "IPAPGothic")
+        return std::pair<std::string, int>("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", 0);
+    return std::nullopt;
+}
+
 std::pair<std::string, int> FontFileFor(const std::string& family) {
     FcPattern* match = nullptr;
     if (FcConfig* folders = FolderConfiguration()) {

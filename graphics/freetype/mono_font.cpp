@@ -41,6 +41,23 @@ FreeType& State() {
 
 FT_Library Library() { return State().library; }
 
+// The family's face: from the file its package puts it in where that file holds the family,
+// else from the file that fontconfig finds.
+FT_Face OpenFace(const std::string& family) {
+    FT_Face face = nullptr;
+    if (const auto packaged = PackagedFontFileFor(family)) {
+        if (FT_New_Face(Library(), packaged->first.c_str(), packaged->second, &face) == 0) {
+            if (face->family_name && family == face->family_name) return face;
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+    }
+    const auto [file, index] = FontFileFor(family);
+    if (FT_New_Face(Library(), file.c_str(), index, &face) != 0)
+        throw Exception(Filled(Tr("cannot load the font {1}"), {file}));
+    return face;
+}
+
 // Font units to whole pixels at the face's current size, rounded to the nearest.
 int ScaledRounded(FT_Long units, FT_Fixed scale) {
     return static_cast<int>((FT_MulFix(units, scale) + 32) >> 6);
@@ -95,9 +112,7 @@ const MonoFont& MonoFont::For(const std::string& family, int emPixels) {
 
 MonoFont::MonoFont(const std::string& family, int emPixels)
     : m_face(std::make_unique<Face>()), m_emPixels(std::max(emPixels, 1)) {
-    const auto [file, index] = FontFileFor(family);
-    if (FT_New_Face(Library(), file.c_str(), index, &m_face->face) != 0)
-        throw Exception(Filled(Tr("cannot load the font {1}"), {file}));
+    m_face->face = OpenFace(family);
     FT_Face face = m_face->face;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_emPixels));
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
