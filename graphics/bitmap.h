@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/canvas.h"
 
@@ -29,5 +31,9 @@ class TBitmap {
     std::unique_ptr<Surface> m_surface;
     std::unique_ptr<TCanvas> m_canvas;
 };
+
+// The picture's pixels as bytes of red, green, blue and an opaque alpha, row by row: what a
+// web page's canvas takes.
+std::vector<std::uint8_t> RgbaOf(const TBitmap& picture);
 
 }  // namespace marupo

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/bitmap.h"
 #include "graphics/png_file.h"
 #include "stamp/date_pattern.h"
 #include "stamp/draw_stamp.h"
@@ -39,14 +40,7 @@ const std::uint8_t* Pixels(const StampInputs& inputs, int scale, std::string_vie
         DrawStampWithDateText(picture, format, inputs,
                               ToAnsi(FormatDatePattern(inputs.date, pattern, FromAnsi(separator))));
     g_side = picture->Width();
-    g_pixels.clear();
-    g_pixels.reserve(static_cast<std::size_t>(g_side) * static_cast<std::size_t>(g_side) * 4);
-    for (int y = 0; y < g_side; ++y) {
-        for (int x = 0; x < g_side; ++x) {
-            const TColor c = picture->Pixel(x, y);
-            g_pixels.insert(g_pixels.end(), {c.red, c.green, c.blue, 255});
-        }
-    }
+    g_pixels = RgbaOf(*picture);
     return g_pixels.data();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/bitmap.h"
 #include "graphics/font.h"
 #include "system/cp932.h"
 #include "widgets/application.h"
@@ -84,19 +85,6 @@ std::string CssFamily(const AnsiString& face) {
 
 int CssColour(const std::optional<TColor>& colour) {
     return colour ? colour->red << 16 | colour->green << 8 | colour->blue : -1;
-}
-
-// The RGBA bytes of a picture, row by row, as a canvas takes them.
-std::vector<std::uint8_t> RgbaOf(const TBitmap& picture) {
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(static_cast<std::size_t>(picture.Width() * picture.Height() * 4));
-    for (int y = 0; y < picture.Height(); ++y) {
-        for (int x = 0; x < picture.Width(); ++x) {
-            const TColor c = picture.Pixel(x, y);
-            rgba.insert(rgba.end(), {c.red, c.green, c.blue, 255});
-        }
-    }
-    return rgba;
 }
 
 template <class Interface>
