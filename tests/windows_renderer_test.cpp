@@ -379,7 +379,8 @@ TEST_F(WindowsRenderer, HelpAndMessagesComeInTheUsersLanguageOnAConsoleAndThroug
     const Finished unpacked = RunToEnd("sh", {QStringLiteral(MARUPO_WINE_RUN),
                                               folder + "/marupo-render.exe", "--font-size", "大"});
     EXPECT_TRUE(unpacked.errors.contains(QString::fromUtf8("は大きさではありません")))
-        << unpacked.errors.toStdString();
+        << "status " << unpacked.status << ", out: " << unpacked.out.toStdString()
+        << ", errors: " << unpacked.errors.toStdString();
 
     if (!Installed("script")) GTEST_SKIP() << "script (util-linux) is not installed";
     const auto onConsole = [&](const QStringList& arguments) {
