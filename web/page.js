@@ -84,48 +84,51 @@ function loadPdfModule() {
   return pdfModule;
 }
 
+// call(module, at, failure) with the document's bytes at `at` in the PDF module's memory,
+// let go of after; failure() is the module's reason for a call that failed, as an Error.
+async function withDocument(bytes, call) {
+  const module = await loadPdfModule();
+  const at = module._malloc(bytes.length);
+  if (!at) throw new Error("メモリーが足りません。");
+  const failure = () => new Error(module.UTF8ToString(module.ccall("marupo_error", "number", [], [])));
+  try {
+    module.HEAPU8.set(bytes, at);
+    return call(module, at, failure);
+  } finally {
+    module._free(at);
+  }
+}
+
 // The document's bytes stamped as marupo-render --into stamps them: a Blob of the document
 // with the update appended. The request: topText and bottomText, date [year, month, day],
 // fontSize, page (from 1), x and y (millimetres from the page's top-left corner as a viewer
 // shows it to the stamp's), size (its diameter in millimetres), flatten and opaque, and where
 // given sourceDateEpoch, the time of stamping fixed (SOURCE_DATE_EPOCH). A refusal throws,
 // its message the reason.
-async function stampPdf(bytes, request) {
-  const module = await loadPdfModule();
-  const at = module._malloc(bytes.length);
-  if (!at) throw new Error("メモリーが足りません。");
-  try {
-    module.HEAPU8.set(bytes, at);
+function stampPdf(bytes, request) {
+  return withDocument(bytes, (module, at, failure) => {
     const update = module.ccall("marupo_stamp_pdf", "number",
       ["number", "number", "string", "string", "number", "number", "number", "number", "number",
        "number", "number", "number", "number", "number", "string"],
       [at, bytes.length, request.topText, request.bottomText, ...request.date, request.fontSize,
        request.page, request.x, request.y, request.size, request.flatten ? 1 : 0,
        request.opaque ? 1 : 0, request.sourceDateEpoch || ""]);
-    if (!update) throw new Error(module.UTF8ToString(module.ccall("marupo_error", "number", [], [])));
+    if (!update) throw failure();
     const length = module.ccall("marupo_update_length", "number", [], []);
     return new Blob([bytes, module.HEAPU8.slice(update, update + length)], { type: "application/pdf" });
-  } finally {
-    module._free(at);
-  }
+  });
 }
 
 // Every page's size in millimetres as the stamping measures it, [{ width, height }, ...];
 // a document that cannot be stamped as it stands throws, its message the reason.
-async function pdfPages(bytes) {
-  const module = await loadPdfModule();
-  const at = module._malloc(bytes.length);
-  if (!at) throw new Error("メモリーが足りません。");
-  try {
-    module.HEAPU8.set(bytes, at);
+function pdfPages(bytes) {
+  return withDocument(bytes, (module, at, failure) => {
     const count = module.ccall("marupo_pdf_pages", "number", ["number", "number"], [at, bytes.length]);
-    if (count < 0) throw new Error(module.UTF8ToString(module.ccall("marupo_error", "number", [], [])));
+    if (count < 0) throw failure();
     const sizes = module.ccall("marupo_page_sizes", "number", [], []) / 8;
     return Array.from({ length: count }, (_, i) =>
       ({ width: module.HEAPF64[sizes + 2 * i], height: module.HEAPF64[sizes + 2 * i + 1] }));
-  } finally {
-    module._free(at);
-  }
+  });
 }
 
 window.marupo = MarupoModule({ preRun: [withFace] }).then((module) => {

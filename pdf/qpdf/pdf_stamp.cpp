@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -17,6 +18,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "pdf/pdf_update.h"
@@ -538,10 +540,15 @@ long long Open(QPDF& pdf, std::string_view document) {
     return highest;
 }
 
-// A page's width and height in millimetres, turned, as a viewer shows it.
+// A page's width and height in its own units, turned, as a viewer shows it.
+std::pair<double, double> ShownExtent(const PageView& view) {
+    if (view.turns % 2) return {view.shown.Height(), view.shown.Width()};
+    return {view.shown.Width(), view.shown.Height()};
+}
+
+// The same in millimetres.
 PdfPageSize ShownSize(const PageView& view) {
-    const double width = view.turns % 2 ? view.shown.Height() : view.shown.Width();
-    const double height = view.turns % 2 ? view.shown.Width() : view.shown.Height();
+    const auto [width, height] = ShownExtent(view);
     return {width * view.unit / kPointsPerMillimetre, height * view.unit / kPointsPerMillimetre};
 }
 
@@ -566,8 +573,7 @@ std::string Stamp(std::string_view document, std::size_t header, const VectorDra
     const double side = place.sizeMillimetres * toUnits;
     const double x = place.leftMillimetres * toUnits;
     const double y = place.topMillimetres * toUnits;
-    const double shownWidth = view.turns % 2 ? view.shown.Height() : view.shown.Width();
-    const double shownHeight = view.turns % 2 ? view.shown.Width() : view.shown.Height();
+    const auto [shownWidth, shownHeight] = ShownExtent(view);
     constexpr double kSlack = 1e-6;
     if (x + side > shownWidth + kSlack || y + side > shownHeight + kSlack) {
         Refuse(
@@ -604,9 +610,10 @@ std::string Stamp(std::string_view document, std::size_t header, const VectorDra
 // qpdf's failures while it reads the document, as refusals.
 template <class Read>
 auto Reading(std::string_view document, Read read) {
-    if (!PdfHeaderOffset(document)) Refuse(Tr(kNotAPdfFile));
+    const std::optional<std::size_t> header = PdfHeaderOffset(document);
+    if (!header) Refuse(Tr(kNotAPdfFile));
     try {
-        return read(*PdfHeaderOffset(document));
+        return read(*header);
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) Refuse(Tr("the file is encrypted"));
         RefuseDamaged(Finding(e));

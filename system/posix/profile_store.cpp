@@ -1,32 +1,20 @@
 // A profile file's bytes in a file of its own.
 #include "system/profile_store.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "system/file_reader.h"
 #include "system/file_replace.h"
 
 namespace marupo {
 
 std::optional<std::string> ReadStoredProfile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>("") : std::nullopt;
+    FileReader file(path);
+    if (file.Error() == std::errc::no_such_file_or_directory ||
+        file.Error() == std::errc::not_a_directory)
+        return std::string();
     std::string contents;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return std::nullopt;
-        }
-        contents.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
+    if (!file.ReadUpTo(contents, std::string::npos)) return std::nullopt;
     return contents;
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "system/utf8.h"
+
 namespace marupo {
 namespace {
 
@@ -109,21 +111,7 @@ bool WriteCp932(char32_t code, std::string& out) {
 
 bool WriteUtf8(char32_t code, std::string& out) {
     if (code > 0x10FFFF) return false;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    AppendUtf8(out, code);
     return true;
 }
 
