@@ -11,20 +11,23 @@
 #include "pdf/pdf_stamp.h"
 #include "stamp/draw_stamp.h"
 #include "system/cp932.h"
-#include "system/exception.h"
 #include "system/messages.h"
+#include "web/module_answer.h"
 
 namespace {
 
 std::string g_update;
-std::string g_error;
+std::vector<double> g_sizes;
 
 // The refusals in the browser's language, from the catalog the module carries.
 void UseTheLanguageOnce() {
     static const bool used = (marupo::UseTheUsersLanguage(), true);
     (void)used;
 }
-std::vector<double> g_sizes;
+
+std::string_view DocumentAt(const std::uint8_t* document, int length) {
+    return {reinterpret_cast<const char*>(document), static_cast<std::size_t>(length)};
+}
 
 }  // namespace
 
@@ -39,10 +42,9 @@ extern "C" const char* marupo_stamp_pdf(const std::uint8_t* document, int length
                                         double topMillimetres, double sizeMillimetres, int flatten,
                                         int opaque, const char* sourceDateEpoch) {
     using namespace marupo;
-    g_error.clear();
     g_update.clear();
     UseTheLanguageOnce();
-    try {
+    return Answer<const char*>(nullptr, [&] {
         if (*sourceDateEpoch)
             setenv("SOURCE_DATE_EPOCH", sourceDateEpoch, 1);
         else
@@ -55,19 +57,10 @@ extern "C" const char* marupo_stamp_pdf(const std::uint8_t* document, int length
         const PdfStampPlace place{page, leftMillimetres, topMillimetres, sizeMillimetres,
                                   flatten != 0};
         g_update = StampIntoPdf(
-            std::string_view(reinterpret_cast<const char*>(document),
-                             static_cast<std::size_t>(length)),
-            picture->Drawing(), place,
+            DocumentAt(document, length), picture->Drawing(), place,
             StampNoteOf(FromAnsi(dateText), FromAnsi(inputs.topText), FromAnsi(inputs.bottomText)));
         return g_update.data();
-    } catch (const Exception& e) {
-        g_error = e.Message();
-    } catch (const std::bad_alloc&) {
-        g_error = "メモリーが足りません";
-    } catch (const std::exception& e) {
-        g_error = e.what();
-    }
-    return nullptr;
+    });
 }
 
 extern "C" int marupo_update_length() { return static_cast<int>(g_update.size()); }
@@ -76,22 +69,15 @@ extern "C" int marupo_update_length() { return static_cast<int>(g_update.size())
 // shows them at marupo_page_sizes(): width and height in millimetres, page after page; -1
 // where the document cannot be stamped as it stands, marupo_error() saying why.
 extern "C" int marupo_pdf_pages(const std::uint8_t* document, int length) {
-    g_error.clear();
     UseTheLanguageOnce();
     g_sizes.clear();
-    try {
-        for (const marupo::PdfPageSize& size : marupo::PdfPageSizes(std::string_view(
-                 reinterpret_cast<const char*>(document), static_cast<std::size_t>(length))))
+    return marupo::Answer<int>(-1, [&] {
+        for (const marupo::PdfPageSize& size : marupo::PdfPageSizes(DocumentAt(document, length)))
             g_sizes.insert(g_sizes.end(), {size.widthMillimetres, size.heightMillimetres});
         return static_cast<int>(g_sizes.size() / 2);
-    } catch (const marupo::Exception& e) {
-        g_error = e.Message();
-    } catch (const std::exception& e) {
-        g_error = e.what();
-    }
-    return -1;
+    });
 }
 
 extern "C" const double* marupo_page_sizes() { return g_sizes.data(); }
 
-extern "C" const char* marupo_error() { return g_error.c_str(); }
+extern "C" const char* marupo_error() { return marupo::g_moduleError.c_str(); }

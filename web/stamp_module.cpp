@@ -13,6 +13,7 @@
 #include "system/cp932.h"
 #include "system/exception.h"
 #include "ui/marupo_main.h"
+#include "web/module_answer.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/edit.h"
 
@@ -23,7 +24,6 @@ using namespace marupo;
 std::vector<std::uint8_t> g_pixels;
 int g_side = 0;
 std::string g_text;
-std::string g_error;
 
 // The stamp as the window's button makes it, at a scale from 1 to 16; its date in the
 // pattern given (date_pattern.h), or as the window writes it.
@@ -49,21 +49,6 @@ StampInputs WindowInputs() {
     if (!Form1) throw Exception("the window is not there");
     return {Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->DateTimePicker1->DateTime(),
             Form1->Edit1->FontSize()};
-}
-
-// A call of the page's: its result, or where it fails, the fallback and the reason kept for
-// marupo_error().
-template <class Result, class Call>
-Result Answer(Result fallback, Call call) {
-    g_error.clear();
-    try {
-        return call();
-    } catch (const Exception& e) {
-        g_error = e.Message();
-    } catch (const std::exception& e) {
-        g_error = e.what();
-    }
-    return fallback;
 }
 
 }  // namespace
@@ -128,4 +113,4 @@ extern "C" int marupo_pixels_per_metre(int scale) {
     return static_cast<int>(PngPixelsPerMetre(96 * scale));
 }
 
-extern "C" const char* marupo_error() { return g_error.c_str(); }
+extern "C" const char* marupo_error() { return g_moduleError.c_str(); }
