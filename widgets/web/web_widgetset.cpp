@@ -73,13 +73,11 @@ class Element {
     int m_id;
 };
 
-std::string Utf8(const AnsiString& text) { return FromAnsi(text); }
-
 // The page's fonts for the system's faces: the Windows face where the machine has it, else
 // the IPA face that stands in for it on Linux.
 std::string CssFamily(const AnsiString& face) {
     const std::string family = FamilyForFace(face);
-    return "\"" + Utf8(face) + "\", \"" + family + "\", " +
+    return "\"" + FromAnsi(face) + "\", \"" + family + "\", " +
            (family.find("Gothic") != std::string::npos ? "sans-serif" : "serif");
 }
 
@@ -109,7 +107,7 @@ class WebForm : public WebControl<FormHandle> {
   public:
     explicit WebForm(TForm& owner) : WebControl("form", 0), m_owner(owner) {}
     void SetCaption(const AnsiString& caption) override {
-        marupo_dom_set_text(Id(), Utf8(caption).c_str());
+        marupo_dom_set_text(Id(), FromAnsi(caption).c_str());
     }
     void SetFont(const FontStyle& font) override {
         marupo_dom_set_font(Id(), CssFamily(font.face).c_str(), font.pixelHeight,
@@ -179,12 +177,12 @@ class WebEdit : public WebControl<EditHandle> {
     WebEdit(TEdit& owner, int parent) : WebControl("edit", parent), m_owner(owner) {}
     AnsiString Text() const override {
         const std::unique_ptr<char, decltype(&std::free)> shown(marupo_dom_text(Id()), &std::free);
-        if (shown.get() == Utf8(m_loaded)) return m_loaded;
+        if (shown.get() == FromAnsi(m_loaded)) return m_loaded;
         return ToAnsi(shown.get());
     }
     void SetText(const AnsiString& text) override {
         m_loaded = text;
-        marupo_dom_set_text(Id(), Utf8(text).c_str());
+        marupo_dom_set_text(Id(), FromAnsi(text).c_str());
     }
     void SetMaxLength(int bytes) override { m_maxLength = bytes; }
     void SetFont(const FontStyle& font) override {
@@ -270,7 +268,7 @@ class WebButton : public WebControl<ButtonHandle> {
   public:
     WebButton(TButton& owner, int parent) : WebControl("button", parent), m_owner(owner) {}
     void SetCaption(const AnsiString& caption) override {
-        marupo_dom_set_text(Id(), Utf8(caption).c_str());
+        marupo_dom_set_text(Id(), FromAnsi(caption).c_str());
     }
     void OnEvent(int kind, int, int) override {
         if (kind == kClick) m_owner.Click();
@@ -286,7 +284,7 @@ class WebPopupMenu : public PopupMenuHandle, public Element {
   public:
     explicit WebPopupMenu(TPopupMenu& owner) : Element("menu"), m_owner(owner) {}
     void AddItem(const AnsiString& caption) override {
-        marupo_dom_menu_add(Id(), Utf8(caption).c_str());
+        marupo_dom_menu_add(Id(), FromAnsi(caption).c_str());
     }
     std::optional<int> Popup(int x, int y) override {
         marupo_dom_menu_show(Id(), x, y);
